@@ -1,0 +1,25 @@
+// Paths, the error box, the millisecond clock, the shell's open and two Bezier evaluators.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kPathSize = 4096;
+
+struct Point2d {
+    double x;
+    double y;
+};
+
+void InitProgramFolder();                          // folder of the running program file
+const char *GetProgramFolder();
+char *GetDataPath(const char *relativePath);       // shared buffer: the next call overwrites it
+void ShowErrorBox(const char *caption, const char *text); // also "caption: text" on stderr
+void SetErrorBoxHandler(void (*handler)(const char *caption, const char *text)); // nullptr: the platform's box
+uint32_t GetMilliseconds();                        // wraps modulo 2^32; use differences
+uint32_t MillisecondsFromCounter(uint64_t counter, uint64_t frequency); // overflow-free
+void OpenDocument(const char *target, bool maximised);
+
+void QuadraticBezierPoint(Point2d *out, const Point2d *end, const Point2d *control,
+                          const Point2d *start, double t);
+void CubicBezierPoint(Point2d *out, Point2d start, Point2d end, Point2d control1,
+                      Point2d control2, double t);

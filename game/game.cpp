@@ -1,0 +1,3 @@
+#include "game.h"
+
+GameRecord game;

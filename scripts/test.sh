@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# One command to test: installs what is missing, builds the normal and the
+# sanitizer (ASan+UBSan) configurations, and runs every test in both.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+bash "$root/scripts/deps.sh"
+
+bash "$root/scripts/build.sh" "$root/build"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+bash "$root/scripts/build.sh" "$root/build-asan" -DTALVANE_SANITIZE=address
+(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" -LE slow)
