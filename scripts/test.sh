@@ -11,3 +11,10 @@ bash "$root/scripts/build.sh" "$root/build"
 
 bash "$root/scripts/build.sh" "$root/build-asan" -DTALVANE_SANITIZE=address
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" -LE slow)
+
+# Further stages (thread sanitizer, fuzzing, ...) live one a file in scripts/test.d/.
+for stage in "$root"/scripts/test.d/*.sh; do
+  [ -e "$stage" ] || continue
+  echo "== $(basename "$stage")"
+  bash "$stage" "$root"
+done

@@ -99,6 +99,7 @@ struct PlatformApi {
     LauncherAnswer (*RunLauncher)(LauncherRequest *request);
     void (*OpenDocument)(const char *target);           // default handler; never a shell
     bool (*GetExecutablePath)(char *out, int size);
+    void (*Trace)(const char *line);                    // what a player would have seen; headless prints it
 
     // Pictures (TGA, JPEG, BMP, PNG, PCX, TIFF).
     bool (*DecodeImage)(const char *path, DecodedImage *out);

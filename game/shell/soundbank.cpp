@@ -1,0 +1,5 @@
+#include "shell/soundbank.h"
+
+// Filled in with the sound engine; until then the game is silent.
+void LoadSoundBank() {}
+void FreeSoundBank() {}

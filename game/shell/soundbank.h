@@ -1,0 +1,5 @@
+// The global sound bank: every clip the game plays, loaded once at start-up.
+#pragma once
+
+void LoadSoundBank();
+void FreeSoundBank();
