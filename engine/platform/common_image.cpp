@@ -1,1 +1,147 @@
-#include "platform/platform.h"
+// Picture decoding for both back ends through SDL2_image. Whatever the file's own
+// layout (bottom-up TGA, palettes, colour keys), the result is top-down RGBA32.
+#include "platform/common_image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Larger pictures cannot become a texture anywhere; refusing them here keeps a
+// forged header from asking for gigabytes before the engine sees the size.
+constexpr int kMaxSide = 65535;
+constexpr uint64_t kMaxPixels = 1ull << 28;
+
+bool IsSizeAcceptable(uint64_t w, uint64_t h)
+{
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+uint32_t Le16(const uint8_t *p) { return p[0] | p[1] << 8; }
+uint32_t Le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t Be32(const uint8_t *p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+// The size a header claims, for the formats that keep it at a fixed place;
+// false only when the header is readable and claims too much.
+bool HeaderSizeAcceptable(SDL_RWops *rw, const char *type)
+{
+    uint8_t h[32] = {};
+    Sint64 start = SDL_RWtell(rw);
+    size_t got = SDL_RWread(rw, h, 1, sizeof h);
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    if (got < 26)
+        return true; // too short to say; the decoder will refuse it
+    uint64_t w = 0, hgt = 0;
+    if (h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+        w = Be32(h + 16);
+        hgt = Be32(h + 20);
+    } else if (h[0] == 'B' && h[1] == 'M') {
+        w = Le32(h + 18);
+        int32_t sh = static_cast<int32_t>(Le32(h + 22));
+        hgt = sh < 0 ? -static_cast<int64_t>(sh) : sh;
+    } else if (h[0] == 0x0A && h[2] == 1) {
+        w = Le16(h + 8) - Le16(h + 4) + 1;
+        hgt = Le16(h + 10) - Le16(h + 6) + 1;
+    } else if (strcmp(type, "TGA") == 0) {
+        w = Le16(h + 12);
+        hgt = Le16(h + 14);
+    } else {
+        return true;
+    }
+    return IsSizeAcceptable(w, hgt);
+}
+
+bool SurfaceHasAlpha(SDL_Surface *s)
+{
+    if (s->format->Amask != 0)
+        return true;
+    Uint32 key;
+    if (SDL_GetColorKey(s, &key) == 0)
+        return true;
+    if (SDL_Palette *pal = s->format->palette) {
+        for (int i = 0; i < pal->ncolors; i++)
+            if (pal->colors[i].a != 255)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const char *ImageTypeForPath(const char *path)
+{
+    if (!path)
+        return nullptr;
+    std::string lower(path);
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    static const struct { const char *suffix; const char *type; } kTypes[] = {
+        {".tga", "TGA"}, {".jpg", "JPG"}, {".bmp", "BMP"},
+        {".png", "PNG"}, {".pcx", "PCX"}, {".tif", "TIF"},
+    };
+    const char *type = nullptr;
+    for (const auto &t : kTypes)
+        if (lower.find(t.suffix) != std::string::npos)
+            type = t.type;
+    return type;
+}
+
+bool CommonDecodeImage(const char *path, DecodedImage *out)
+{
+    if (!out)
+        return false;
+    *out = DecodedImage();
+    const char *type = ImageTypeForPath(path);
+    if (!type)
+        return false;
+    SDL_RWops *rw = SDL_RWFromFile(path, "rb");
+    if (!rw)
+        return false;
+    if (!HeaderSizeAcceptable(rw, type)) {
+        SDL_RWclose(rw);
+        return false;
+    }
+    SDL_Surface *loaded = IMG_LoadTyped_RW(rw, 1, type);
+    if (!loaded)
+        return false;
+    bool hasAlpha = SurfaceHasAlpha(loaded);
+    if (!IsSizeAcceptable(loaded->w, loaded->h)) {
+        SDL_FreeSurface(loaded);
+        return false;
+    }
+    SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba)
+        return false;
+
+    size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    uint8_t *pixels = static_cast<uint8_t *>(malloc(rowBytes * rgba->h));
+    if (!pixels) {
+        SDL_FreeSurface(rgba);
+        return false;
+    }
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; y++)
+        memcpy(pixels + rowBytes * y, static_cast<uint8_t *>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * y,
+               rowBytes);
+    SDL_UnlockSurface(rgba);
+    out->width = rgba->w;
+    out->height = rgba->h;
+    out->hasAlpha = hasAlpha;
+    out->rgba = pixels;
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+void CommonFreeImage(DecodedImage *image)
+{
+    if (!image)
+        return;
+    free(image->rgba);
+    *image = DecodedImage();
+}

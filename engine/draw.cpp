@@ -1,0 +1,274 @@
+// Drawing: the 2D view, the three rectangle copies, filled rectangles, lines and
+// screen grabs, all immediate-mode quads into the current frame in call order.
+#include "draw.h"
+
+#include "window.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Float to int toward zero, saturating, NaN as 0: sizes and corners come from
+// callers' floats and must never hit an undefined conversion.
+int32_t TruncToInt(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0f)
+        return INT32_MAX;
+    if (v <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+int16_t TruncToInt16(float v)
+{
+    return static_cast<int16_t>(TruncToInt(v)); // kept to 16 bits, as the sizes are stored
+}
+
+void DisableTexturing()
+{
+    glDisable(GL_TEXTURE_2D);
+    if (HasRectangleTextures())
+        glDisable(GL_TEXTURE_RECTANGLE_ARB);
+}
+
+size_t PowerOfTwoSide(size_t side)
+{
+    size_t p = 2;
+    do
+        p *= 2;
+    while (p < side);
+    return p;
+}
+
+} // namespace
+
+void Picture::SetView(float offsetX, float offsetY, float angle, float zoom, bool clear)
+{
+    ForgetBoundTexture();
+    float w = static_cast<float>(GetScreenWidth());
+    float h = static_cast<float>(GetScreenHeight());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    if (clear)
+        glClear(GL_COLOR_BUFFER_BIT);
+    float halfW = static_cast<float>(GetScreenWidth() / 2);
+    float halfH = static_cast<float>(GetScreenHeight() / 2);
+    glLoadIdentity();
+    glTranslatef(halfW, halfH, 0);
+    glRotatef(angle, 0, 0, 1);
+    glScalef(zoom, zoom, 0);
+    glTranslatef(-halfW, -halfH, 0);
+    glTranslatef(offsetX, offsetY, 0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Picture::ResetView()
+{
+    SetView(0, 0, 0, 1, false);
+}
+
+void Picture::SetClearColor(float r, float g, float b, float a)
+{
+    glClearColor(r, g, b, a);
+}
+
+bool Picture::IsDrawable() const
+{
+    // An empty picture draws nothing; GL would show an incomplete texture as a white box.
+    return imageWidth > 0 && imageHeight > 0 && textureName != 0;
+}
+
+void Picture::TexturePoint(float x, float y) const
+{
+    if (textureTarget == GL_TEXTURE_2D)
+        glTexCoord2f(x / textureWidth, y / textureHeight);
+    else
+        glTexCoord2f(x, y);
+}
+
+// One quad with its top-left corner at (left, top) in the GL frame (y up).
+// flipX swaps the source's left and right columns, flipY its top and bottom rows.
+void Picture::SendQuad(float x1, float y1, float x2, float y2, float left, float top, int16_t w, int16_t h,
+                       bool flipX, bool flipY) const
+{
+    float uLeft = flipX ? x2 : x1, uRight = flipX ? x1 : x2;
+    float vTop = flipY ? y2 : y1, vBottom = flipY ? y1 : y2;
+    glBegin(GL_QUADS);
+    TexturePoint(uLeft, vTop);
+    glVertex3f(left, top, 0);
+    TexturePoint(uLeft, vBottom);
+    glVertex3f(left, top - h, 0);
+    TexturePoint(uRight, vBottom);
+    glVertex3f(left + w, top - h, 0);
+    TexturePoint(uRight, vTop);
+    glVertex3f(left + w, top, 0);
+    glEnd();
+}
+
+void Picture::Blit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY)
+{
+    if (!IsDrawable())
+        return;
+    Bind();
+    glDisable(GL_BLEND);
+    glPushMatrix();
+    SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), TruncToInt16(x2 - x1),
+             TruncToInt16(y2 - y1), flipX, flipY);
+    glPopMatrix();
+}
+
+void Picture::BlitAlpha(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY)
+{
+    if (!IsDrawable())
+        return;
+    Bind();
+    glEnable(GL_BLEND);
+    glBlendFunc(blendSource, blendDestination);
+    glPushMatrix();
+    SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), TruncToInt16(x2 - x1),
+             TruncToInt16(y2 - y1), flipX, flipY);
+    glPopMatrix();
+}
+
+void Picture::BlitAlphaFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle, float zoom,
+                          float alpha, bool flipX, bool flipY)
+{
+    if (zoom == 0 || alpha <= 0 || !IsDrawable())
+        return;
+    float hw = (x2 - x1) / 2;
+    float hh = (y2 - y1) / 2;
+    float top = static_cast<float>(GetScreenHeight() - dy);
+    bool transformed = angle != 0 || zoom != 1;
+
+    glPushMatrix();
+    if (transformed) {
+        glTranslatef(dx + hw, top - hh, 0);
+        if (angle != 0)
+            glRotatef(angle, 0, 0, 1);
+        if (zoom != 1)
+            glScalef(zoom, zoom, 0);
+    }
+    if (alpha != 1)
+        glColor4f(1, 1, 1, alpha);
+    Bind();
+    glEnable(GL_BLEND);
+    glBlendFunc(blendSource, blendDestination);
+    glPushMatrix();
+    int16_t w = TruncToInt16(x2 - x1), h = TruncToInt16(y2 - y1);
+    if (transformed)
+        SendQuad(x1, y1, x2, y2, static_cast<float>(TruncToInt(-hw)), static_cast<float>(TruncToInt(hh)), w, h,
+                 flipX, flipY);
+    else
+        SendQuad(x1, y1, x2, y2, dx, top, w, h, flipX, flipY);
+    glPopMatrix();
+    glColor4f(1, 1, 1, 1);
+    glPopMatrix();
+}
+
+void Picture::DrawRect(float x1, float y1, float x2, float y2, float r, float g, float b, float a)
+{
+    float screenH = static_cast<float>(GetScreenHeight());
+    float top = screenH - y1, bottom = screenH - y2;
+    ForgetBoundTexture();
+    DisableTexturing();
+    if (a != 1) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(r, g, b, a);
+    } else {
+        glDisable(GL_BLEND);
+        glColor3f(r, g, b);
+    }
+    int32_t left = TruncToInt(x1), right = TruncToInt(x2);
+    int32_t yTop = TruncToInt(top), yBottom = TruncToInt(bottom);
+    glBegin(GL_QUADS);
+    glVertex3i(left, yTop, 0);
+    glVertex3i(right, yTop, 0);
+    glVertex3i(right, yBottom, 0);
+    glVertex3i(left, yBottom, 0);
+    glEnd();
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}
+
+void Picture::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a)
+{
+    float screenH = static_cast<float>(GetScreenHeight());
+    ForgetBoundTexture();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DisableTexturing();
+    glColor4f(r, g, b, a);
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(x1, screenH - y1, 0);
+    glVertex3f(x2, screenH - y2, 0);
+    glEnd();
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}
+
+bool Picture::GrabScreen()
+{
+    size_t sw = static_cast<size_t>(std::max<int>(GetScreenWidth(), 0));
+    size_t sh = static_cast<size_t>(std::max<int>(GetScreenHeight(), 0));
+    size_t p = PowerOfTwoSide(std::max(sw, sh));
+    bool rectangle = HasRectangleTextures();
+    GLenum target = rectangle ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D;
+    size_t texW = rectangle ? sw : p, texH = rectangle ? sh : p;
+
+    uint8_t *screen = static_cast<uint8_t *>(malloc(std::max<size_t>(sw * sh * 4, 1)));
+    uint8_t *texels = static_cast<uint8_t *>(calloc(std::max<size_t>(texW * texH * 4, 1), 1));
+    if (!screen || !texels) {
+        free(screen);
+        free(texels);
+        return false;
+    }
+    FreePicture();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(sw), static_cast<GLsizei>(sh), GL_RGBA, GL_UNSIGNED_BYTE, screen);
+    for (size_t i = 0; i < sh; i++) {
+        const uint8_t *src = screen + i * sw * 4;
+        uint8_t *dst = texels + (sh - 1 - i) * texW * 4;
+        for (size_t x = 0; x < sw; x++) {
+            dst[x * 4 + 0] = src[x * 4 + 0];
+            dst[x * 4 + 1] = src[x * 4 + 1];
+            dst[x * 4 + 2] = src[x * 4 + 2];
+        }
+    }
+
+    glEnable(target);
+    glLoadIdentity();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(target, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(target, 0, GL_RGB, static_cast<GLsizei>(texW), static_cast<GLsizei>(texH), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    // The next Bind must settle which target is enabled.
+    ForgetBoundTexture();
+
+    textureName = name;
+    textureTarget = target;
+    textureWidth = static_cast<float>(texW);
+    textureHeight = static_cast<float>(texH);
+    imageWidth = static_cast<float>(sw);
+    imageHeight = static_cast<float>(sh);
+    MarkContext();
+    free(screen);
+    free(texels);
+    return true;
+}
