@@ -5,7 +5,14 @@
 
 #include <cstdint>
 
+#include "ini.h"
+#include "levels/kamikaze.h"
+#include "levels/pathtable.h"
+#include "levels/records.h"
+#include "levels/sprites.h"
+
 class GameWindow;
+class Picture;
 
 struct GameRecord {
     // Start-up settings and the window (shell).
@@ -18,6 +25,29 @@ struct GameRecord {
     // Sound bank (shell).
 
     // Level data (levels).
+    LevelStore levelStore{};
+    PathTable layerPaths[kLayerCount];     // beside the image: the file's 4-byte slot cannot hold them
+    LevelLayer spareLayer = {};            // only its alien slots are used
+    KamikazePath kamikazePaths[kKamikazePathMax];
+    int32_t kamikazePathCount = 0;
+    Picture *alienPictures[kSpriteTableSize] = {};
+    int32_t alienLife[kSpriteTableSize] = {};
+    IniFile catalogue;                     // loaded again at every level start
+    int32_t BaseFireDelay = 600;
+    int32_t MaxDivers = 2;
+    int32_t levelBackdrop = 0;
+    int32_t levelScrollMode = 0;
+    // Set by the level data, owned elsewhere until their subsystems take them over:
+    // the level loop's banner and counters, and the world update's level-wide values.
+    int32_t levelCounter = 0;
+    uint8_t sceneComplete = 0;
+    char levelTitle[256] = {};
+    float bannerX = 800;
+    int32_t bannerPhase = 0;
+    float bannerSpeed = 0;
+    float shakeFrames = 0;
+    int32_t WorldLayerCount = 0;
+    float ScrollPos = 0;
 
     // Player (player).
 

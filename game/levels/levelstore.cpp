@@ -1,0 +1,305 @@
+// The level store: LoadLevel reads a level file into the game record, the
+// preparation turns its paths into point tables and readies its aliens, and the
+// spare layer keeps survivors across a level change. The level catalogue loads
+// levels; the world update reaches everything through the accessors at the end.
+#include "levels/levelstore.h"
+
+#include "files.h"
+#include "game.h"
+#include "levels/sprites.h"
+#include "mathutil.h"
+#include "util.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Frame values per alien type; -1 keeps what was set before the table
+// (frameDelay 2, frameTick 1). frameSpread > 0 starts the animation at a random frame.
+struct TypeFrames {
+    int32_t type;
+    int32_t firstFrame;
+    int32_t lastFrame;
+    int32_t frameSpread;
+    int32_t frameDelay;
+    int32_t frameTick;
+};
+
+const TypeFrames kTypeFrames[] = {
+    {2, 10, 10, 0, -1, 0},
+    {3, 11, 11, 0, -1, -1},
+    {4, 12, 12, 0, -1, 0},
+    {5, 13, 13, 0, -1, 0},
+    {6, 7, 9, 2, 8, -1},
+    {7, 3, 6, 3, 10, 0},
+    {8, 15, 15, 0, -1, 0},
+    {9, 16, 16, 0, -1, 0},
+    {10, 14, 14, 0, -1, 0},
+    {11, 1, 2, 0, 3, 0},
+    {12, 17, 17, 0, -1, 0},
+    {13, 20, 21, 0, 3, 0},
+    {14, 18, 18, 0, -1, 0},
+    {15, 19, 19, 0, -1, 0},
+    {16, 22, 24, 0, 35, -1},
+    {17, 27, 27, 0, 50, -1},
+    {18, 25, 25, 0, 500, -1},
+    {19, 25, 25, 0, 500, -1},
+    {20, 29, 31, 3, 9, 0},
+    {21, 32, 32, 0, -1, 0},
+    {22, 33, 33, 0, -1, 0},
+    {23, 37, 37, 0, -1, 0},
+    {24, 38, 38, 0, -1, 0},
+    {25, 39, 39, 0, -1, 0},
+};
+
+const TypeFrames *FramesOf(int32_t type) {
+    for (const TypeFrames &row : kTypeFrames)
+        if (row.type == type) return &row;
+    return nullptr;
+}
+
+void SetInsets(AlienRecord &a, float left, float right, float top, float bottom) {
+    a.insetLeft = left;
+    a.insetRight = right;
+    a.insetTop = top;
+    a.insetBottom = bottom;
+}
+
+void PrepareInsets(AlienRecord &a) {
+    switch (a.type) {
+    case 8: case 9: case 25:
+        SetInsets(a, 16, 16, 2, 16);
+        break;
+    case 22:
+        SetInsets(a, 47, 47, 47, 47);
+        break;
+    case 16: case 18: case 19:
+        break;  // drawn large with a small hit box: the level file says how small
+    default:
+        if (a.type >= 2 && a.type <= 24) SetInsets(a, 2, 2, 2, 2);
+        break;
+    }
+}
+
+void PrepareFrames(AlienRecord &a) {
+    a.frameDelay = 2;
+    a.frameTick = 1;
+    const TypeFrames *row = FramesOf(a.type);
+    if (!row) return;
+    a.firstFrame = row->firstFrame;
+    a.lastFrame = row->lastFrame;
+    a.frame = row->firstFrame + (row->frameSpread > 0 ? std::rand() % row->frameSpread : 0);
+    if (row->frameDelay >= 0) a.frameDelay = row->frameDelay;
+    if (row->frameTick >= 0) a.frameTick = row->frameTick;
+
+    switch (a.type) {
+    case 9:
+        a.speedX = -8;
+        a.speedY = 0;
+        a.sweepDir = -1;
+        a.bossStep = 0;
+        a.cycle = 1;
+        a.charge = 1;
+        break;
+    case 18: case 19:
+        a.type = 18;
+        break;
+    case 22:
+        a.state = Special;
+        a.free = 1;
+        a.x = 300;
+        a.y = -300;
+        a.targetX = 300;
+        a.targetY = -300;
+        a.speedX = 0;
+        a.speedY = 0.5f;
+        a.sweepDir = -1;
+        a.cycle = 1;
+        a.angle = 180;
+        a.charge = 1;
+        SetInsets(a, 47, 47, 47, 47);
+        break;
+    default:
+        break;
+    }
+}
+
+// Only one tractor-beam captor may exist across a level change.
+bool SpareHoldsLive(int32_t type) {
+    for (const AlienRecord &a : game.spareLayer.aliens)
+        if (a.active != 0 && a.type == type) return true;
+    return false;
+}
+
+void FreeAllPathTables() {
+    for (PathTable &table : game.layerPaths) FreePathTable(&table);
+}
+
+// Scratch image: a short read must leave the store as it was.
+LevelStore scratchStore;
+
+}  // namespace
+
+bool LoadLevel(const char *path) {
+    game.shakeFrames = 0;
+
+    char fullPath[kPathSize];
+    std::snprintf(fullPath, sizeof fullPath, "%s", GetDataPath(path));
+    size_t got = 0;
+    if (FILE *file = OpenFile(fullPath, "rb")) {
+        got = std::fread(&scratchStore, 1, kLevelFileSize, file);
+        std::fclose(file);
+    }
+    if (got < kLevelFileSize) {
+        ShowErrorBox("error", "level size is not matching");
+        ShowErrorBox(fullPath, "error opening level");
+        return false;
+    }
+
+    FreeAllPathTables();
+    std::memcpy(&game.levelStore, &scratchStore, sizeof game.levelStore);
+    for (LevelLayer &layer : game.levelStore.layers) {
+        layer.tableSlot = 0;
+        layer.pointCountSlot = 0;
+    }
+
+    game.WorldLayerCount = LayerCount();
+    game.ScrollPos = static_cast<float>(static_cast<int64_t>(game.levelStore.levelLength) + 80);
+    if (game.levelStore.layerCount <= 0) {
+        ShowErrorBox("no layers in this level", "");
+        return false;
+    }
+    PrepareLevel();
+    return true;
+}
+
+void PrepareLevel() {
+    FreeAllPathTables();
+    int32_t g = 10;  // the spacing carries over from layer to layer
+    for (int32_t l = 0; l < LayerCount(); l++) {
+        LevelLayer &layer = game.levelStore.layers[l];
+        BuildPathTable(layer.segments, layer.segmentCount, &game.layerPaths[l]);
+        layer.pointCountSlot = game.layerPaths[l].count;
+        if (ActiveAlienCount(l) == 0) continue;
+
+        int32_t p = 0;
+        for (AlienRecord &a : layer.aliens) {
+            a.spline = 0;
+            std::memset(a.reserved196, 0, sizeof a.reserved196);
+            if (a.active == 0) continue;
+            if (a.type == 2 && SpareHoldsLive(2)) {
+                a.active = 0;
+                continue;
+            }
+            a.reserved188 = 0;
+            a.charge = 1.0f;
+            a.diveCount = 0;
+            PrepareInsets(a);
+            PrepareFrames(a);
+            if (a.type == 1) {
+                a.active = 0;
+                p = SaturateToInt(static_cast<int64_t>(p) - g);
+                continue;
+            }
+            a.hitPoints = a.maxHitPoints = static_cast<float>(AlienLife(a.type));
+            a.targetX -= a.width / 2;
+            a.targetY -= a.height / 2;
+            a.targeted = 0;
+            a.free = 0;
+            a.pathPos = static_cast<float>(p);
+            // Each alien enters (height + 8) points behind the one before it.
+            double spacing = static_cast<double>(a.height + 8.0f);
+            p = TruncToInt(static_cast<double>(p) - spacing);
+            g = TruncToInt(spacing);
+            if (a.type == 22) {
+                a.state = Special;
+                a.free = 1;
+                a.pathPos = 99999;
+                a.bossStep = 1000;
+            } else {
+                a.state = OnPath;
+                a.x = a.y = 850;  // parked off screen until its turn
+                a.bossStep = 0;
+            }
+            a.reserved82 = 0;
+        }
+    }
+}
+
+void UnloadLevel(bool clear) {
+    FreeAllPathTables();
+    for (int32_t l = 0; l < LayerCount(); l++) {
+        LevelLayer &layer = game.levelStore.layers[l];
+        layer.pointCountSlot = 0;
+        if (!clear) continue;
+        layer.status = 0;
+        std::memset(layer.aliens, 0, sizeof layer.aliens);
+    }
+}
+
+void FreeLevelStore() { FreeAllPathTables(); }
+
+void CarryOverAliens() {
+    int32_t layers = LayerCount();
+    for (int32_t slot = 0; slot < kSlotCount; slot++) {
+        for (int32_t l = 0; l < layers; l++) {
+            AlienRecord &a = game.levelStore.layers[l].aliens[slot];
+            if (a.active == 0 || a.type <= 1) continue;
+            AlienRecord *spare = nullptr;
+            for (AlienRecord &s : game.spareLayer.aliens) {
+                if (s.active != 1) {
+                    spare = &s;
+                    break;
+                }
+            }
+            if (!spare) return;  // full: nobody further can come along either
+            if (a.state == OnPath) {
+                a.state = Arriving;
+                a.phase = 0;
+                a.pathPos = 2;
+                a.beamTime = 0;
+                a.diveTimer = std::rand() % 20 + 30;
+                a.anchorX = a.x;
+                a.anchorY = a.y;
+            }
+            *spare = a;
+        }
+    }
+}
+
+void ClearSpareLayer() { std::memset(&game.spareLayer, 0, sizeof game.spareLayer); }
+
+int32_t LayerCount() {
+    int32_t n = game.levelStore.layerCount;
+    if (n < 0) return 0;
+    return n > kLayerCount ? kLayerCount : n;
+}
+
+LevelLayer *Layer(int32_t layer) {
+    if (layer < 0 || layer >= LayerCount()) return nullptr;
+    return &game.levelStore.layers[layer];
+}
+
+AlienRecord *LayerAlien(int32_t layer, int32_t slot) {
+    LevelLayer *l = Layer(layer);
+    if (!l || slot < 0 || slot >= kSlotCount) return nullptr;
+    return &l->aliens[slot];
+}
+
+int32_t ActiveAlienCount(int32_t layer) {
+    LevelLayer *l = Layer(layer);
+    if (!l) return 0;
+    int32_t n = 0;
+    for (const AlienRecord &a : l->aliens)
+        if (a.type > 0 && a.active == 1) n++;
+    return n;
+}
+
+PathTable LayerPath(int32_t layer) {
+    if (!Layer(layer) || !IsUsablePath(game.layerPaths[layer])) return {};
+    return game.layerPaths[layer];
+}
+
+int32_t LevelLength() { return game.levelStore.levelLength; }
