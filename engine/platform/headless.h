@@ -8,16 +8,25 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-void HeadlessReset();                                  // clock 0, no input, nothing recorded
+constexpr int kHeadlessFramePeriodMs = 14;             // the engine's frame cap: one frame per 14 ms
+constexpr int kHeadlessAudioRate = 44100;
+
+void HeadlessReset();                                  // clock 0, no input, nothing recorded, window closed
 void HeadlessSetClock(uint32_t ms);
 uint32_t HeadlessClock();
 int HeadlessFlipCount();                               // buffer swaps so far
+int HeadlessCurrentFrame();                            // flips + ms since the last flip / 14
 
 void HeadlessSetGLString(unsigned name, const char *value); // nullptr: the driver's own
 void HeadlessSetDisplayAvailable(bool available);      // false: OpenWindow gives NoWindow
+void HeadlessSetWindowFailure(WindowResult result);    // NoContext/NoCurrent: the window opens without GL; Ok: none
+void HeadlessSetDesktopSize(int w, int h);             // full-screen windows take this size; 0: the asked size
 void HeadlessSetAudioAvailable(bool available);        // false: OpenAudio fails
+bool HeadlessWindowFullScreen();
+bool HeadlessCursorVisible();
 
 // Input, as the script or a test sets it.
 void HeadlessSetKey(int scancode, bool down);
@@ -26,17 +35,22 @@ void HeadlessSetMouseButton(bool down);
 void HeadlessSetJoystick(int index, bool attached, uint16_t x, uint16_t y, uint32_t buttons);
 void HeadlessPushEvent(PlatformEventType type);        // e.g. Quit, FocusLost
 
-// Script: one event a line, "FRAME what ...", applied when that frame is reached.
-bool HeadlessLoadScript(const char *path);             // false: unreadable; see LastError
-bool HeadlessParseScript(const char *text, std::string *error);
+// Script: one event a line, "FRAME what ...", applied when that frame is reached
+// (see HeadlessCurrentFrame), whenever the program reads input or events.
+bool HeadlessLoadScript(const char *path);             // false: unreadable or bad; see LastError
+bool HeadlessParseScript(const char *text, std::string *error); // false: the script stays as it was
+int HeadlessScancodeForName(const char *name);         // "SPACE" -> 44; -1: unknown
+void HeadlessSetCloseFrame(int frame);                 // from that frame on the window is asked to close once; -1: never
 
 // Launcher: the answer and, on Play, the boxes (negative = keep what was shown).
 void HeadlessSetLauncherAnswer(LauncherAnswer answer, int fullScreen, int useGamepad);
+void HeadlessSetLauncherHelpPresses(int presses);      // "Help" pressed this many times before the answer
 
 // Called after every swap with the flip number (1 for the first).
 void HeadlessSetFlipHook(void (*hook)(int flip, void *user), void *user);
 bool HeadlessSaveFramePng(const char *path);           // the window's current pixels
-bool HeadlessReadFrame(std::vector<uint8_t> *rgb, int *w, int *h); // rows top-down
+bool HeadlessReadFrame(std::vector<uint8_t> *rgb, int *w, int *h); // rows top-down, 3 bytes a pixel
+bool HeadlessSavePng(const char *path, const uint8_t *rgb, int w, int h); // rows top-down RGB
 
 // Audio: mixes frames through the callback OpenAudio registered (silence if none).
 int HeadlessPullAudio(int16_t *stereoOut, int frames);
@@ -44,5 +58,13 @@ int HeadlessPullAudio(int16_t *stereoOut, int frames);
 // What a person would have seen.
 const std::vector<std::string> &HeadlessMessageBoxes(); // "caption: text"
 const std::vector<std::string> &HeadlessOpenedDocuments();
+const std::vector<std::string> &HeadlessLog();         // every traced line, tracing on or off
 int HeadlessLauncherRuns();
-void HeadlessSetTrace(bool on);                        // one line per event on stdout
+void HeadlessSetTrace(bool on);                        // one line per event on stdout: "trace: ..."
+
+// The simulator's summary: facts the program reports, printed in the order first set.
+void HeadlessSetFact(const char *key, const char *value);
+const std::vector<std::pair<std::string, std::string>> &HeadlessFacts();
+
+// GetExecutablePath then gives DIR/talvane-sim, so the program folder is DIR; nullptr: the real one.
+void HeadlessSetProgramFolder(const char *dir);

@@ -1,1 +1,388 @@
-#include "platform/platform.h"
+// The headless back end's table: clock, events, input, audio and the desktop,
+// all answered from HeadlessState. The window and GL live in headless_gl.cpp,
+// the script in headless_script.cpp.
+#include "platform/headless_internal.h"
+#include "platform/common_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+
+HeadlessState headless;
+
+// Recursive like a real audio device's lock: a caller holding it may pull.
+static std::recursive_mutex audioLock;
+
+void HeadlessNote(const std::string &line) {
+    headless.log.push_back(line);
+    if (headless.trace) {
+        printf("trace: %s\n", line.c_str());
+        fflush(stdout);
+    }
+}
+
+// Window and GL (headless_gl.cpp).
+WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const char *title,
+                                const char *iconPath);
+void HeadlessCloseWindow();
+void HeadlessSwapBuffers();
+bool HeadlessSetFullScreenMode(bool on);
+void *HeadlessGetProcAddress(const char *name);
+const char *HeadlessGetGLString(unsigned name);
+
+// --- start-up -------------------------------------------------------------
+
+static bool Init() { return true; }
+
+static void Shutdown() {
+    HeadlessCloseWindow();
+    std::lock_guard<std::recursive_mutex> lock(audioLock);
+    headless.audioCallback = nullptr;
+}
+
+static const char *LastError() { return headless.lastError.c_str(); }
+
+// --- clock ----------------------------------------------------------------
+
+static uint64_t Counter() { return headless.clockMs; }
+static uint64_t CounterFrequency() { return 1000; }
+static uint32_t Ticks() { return (uint32_t)headless.clockMs; }
+
+// Time passes only here, and always a little, so every wait loop moves on.
+static void Delay(uint32_t ms) { headless.clockMs += std::max<uint32_t>(ms, 1); }
+
+// --- window ---------------------------------------------------------------
+
+static bool HasWindow() { return headless.windowOpen; }
+
+static bool SetSwapInterval(int) { return true; }
+
+static void GetWindowSize(int *w, int *h) {
+    if (w) *w = headless.windowOpen ? headless.width : 0;
+    if (h) *h = headless.windowOpen ? headless.height : 0;
+}
+
+// --- events ---------------------------------------------------------------
+
+static bool PopEvent(PlatformEvent *ev) {
+    if (headless.events.empty())
+        return false;
+    if (ev)
+        *ev = headless.events.front();
+    headless.events.pop_front();
+    return true;
+}
+
+static bool PollEvent(PlatformEvent *ev) {
+    HeadlessApplyScript();
+    return PopEvent(ev);
+}
+
+// Never blocks: with nothing queued the timeout passes on the virtual clock,
+// and whatever the script brings by then still arrives.
+static bool WaitEvent(PlatformEvent *ev, uint32_t timeoutMs) {
+    HeadlessApplyScript();
+    if (PopEvent(ev))
+        return true;
+    Delay(timeoutMs);
+    HeadlessApplyScript();
+    return PopEvent(ev);
+}
+
+static void PushQuit() { headless.events.push_back({PlatformEventType::Quit}); }
+
+// --- keyboard and mouse ---------------------------------------------------
+
+static bool IsScancodeDown(int scancode) {
+    HeadlessApplyScript();
+    return scancode >= 0 && scancode < kScancodeCount && headless.keys[scancode];
+}
+
+// US layout: HID usage 4 is A, 29 is Z.
+static int ScancodeForLetter(char upperLetter) {
+    if (upperLetter < 'A' || upperLetter > 'Z')
+        return 0;
+    return 4 + (upperLetter - 'A');
+}
+
+static void GetMouse(int *x, int *y, bool *leftDown) {
+    HeadlessApplyScript();
+    if (x) *x = headless.mouseX;
+    if (y) *y = headless.mouseY;
+    if (leftDown) *leftDown = headless.mouseDown;
+}
+
+static void WarpMouse(int x, int y) {
+    headless.mouseX = x;
+    headless.mouseY = y;
+}
+
+static void ShowCursor(bool show) { headless.cursorVisible = show; }
+
+// --- joysticks ------------------------------------------------------------
+
+static bool OpenJoystick(int index) {
+    HeadlessApplyScript();
+    if (index < 0 || index > 1 || !headless.joysticks[index].attached) {
+        headless.lastError = "no joystick " + std::to_string(index);
+        return false;
+    }
+    headless.joysticks[index].opened = true;
+    HeadlessNote("joystick " + std::to_string(index) + " opened");
+    return true;
+}
+
+static void CloseJoystick(int index) {
+    if (index < 0 || index > 1 || !headless.joysticks[index].opened)
+        return;
+    headless.joysticks[index].opened = false;
+    HeadlessNote("joystick " + std::to_string(index) + " closed");
+}
+
+static JoystickReading ReadJoystick(int index) {
+    HeadlessApplyScript();
+    JoystickReading reading;
+    if (index < 0 || index > 1)
+        return reading;
+    const HeadlessJoystick &joy = headless.joysticks[index];
+    if (!joy.opened || !joy.attached)
+        return reading;
+    reading.ok = true;
+    reading.x = joy.x;
+    reading.y = joy.y;
+    reading.buttons = joy.buttons;
+    return reading;
+}
+
+// --- audio ----------------------------------------------------------------
+
+static bool OpenAudio(AudioMixCallback callback, void *user, int *rate) {
+    if (!headless.audioAvailable) {
+        headless.lastError = "no audio device";
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(audioLock);
+    headless.audioCallback = callback;
+    headless.audioUser = user;
+    if (rate)
+        *rate = kHeadlessAudioRate;
+    return true;
+}
+
+static void CloseAudio() {
+    std::lock_guard<std::recursive_mutex> lock(audioLock);
+    headless.audioCallback = nullptr;
+    headless.audioUser = nullptr;
+}
+
+static void LockAudio() { audioLock.lock(); }
+static void UnlockAudio() { audioLock.unlock(); }
+
+int HeadlessPullAudio(int16_t *stereoOut, int frames) {
+    if (!stereoOut || frames <= 0)
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(audioLock);
+    memset(stereoOut, 0, sizeof(int16_t) * 2 * (size_t)frames);
+    if (headless.audioCallback)
+        headless.audioCallback(headless.audioUser, stereoOut, frames);
+    return frames;
+}
+
+// --- desktop --------------------------------------------------------------
+
+static void ShowMessageBox(const char *caption, const char *text, bool) {
+    std::string box = std::string(caption ? caption : "") + ": " + (text ? text : "");
+    headless.messageBoxes.push_back(box);
+    HeadlessNote("message box: " + box);
+}
+
+static LauncherAnswer RunLauncher(LauncherRequest *request) {
+    headless.launcherRuns++;
+    for (int i = 0; i < headless.launcherHelpPresses; i++) {
+        HeadlessNote("launcher: help");
+        if (request && request->onHelp)
+            request->onHelp();
+    }
+    LauncherAnswer answer = headless.launcherAnswer;
+    if (request && answer == LauncherAnswer::Play) {
+        if (headless.launcherFullScreen >= 0)
+            request->fullScreen = headless.launcherFullScreen != 0;
+        if (headless.launcherGamepad >= 0)
+            request->useGamepad = headless.launcherGamepad != 0;
+    }
+    bool full = request && request->fullScreen;
+    bool pad = request && request->useGamepad;
+    HeadlessNote(std::string("launcher: ") + (answer == LauncherAnswer::Play ? "play" : "quit") +
+                 " fullscreen=" + (full ? "1" : "0") + " gamepad=" + (pad ? "1" : "0"));
+    return answer;
+}
+
+static void OpenDocument(const char *target) {
+    std::string doc = target ? target : "";
+    headless.documents.push_back(doc);
+    HeadlessNote("open document: " + doc);
+}
+
+static bool GetExecutablePath(char *out, int size) {
+    if (!out || size <= 0)
+        return false;
+    if (!headless.programFolder.empty()) {
+        std::string path = headless.programFolder + "/talvane-sim";
+        if ((int)path.size() >= size)
+            return false;
+        memcpy(out, path.c_str(), path.size() + 1);
+        return true;
+    }
+    ssize_t n = readlink("/proc/self/exe", out, (size_t)size - 1);
+    if (n <= 0 || n >= size - 1) {
+        headless.lastError = "cannot read /proc/self/exe";
+        return false;
+    }
+    out[n] = 0;
+    return true;
+}
+
+static void Trace(const char *line) { HeadlessNote(line ? line : ""); }
+
+// --- the table ------------------------------------------------------------
+
+static const PlatformApi headlessApi = {
+    .name = "headless",
+    .Init = Init,
+    .Shutdown = Shutdown,
+    .LastError = LastError,
+    .Counter = Counter,
+    .CounterFrequency = CounterFrequency,
+    .Ticks = Ticks,
+    .Delay = Delay,
+    .OpenWindow = HeadlessOpenWindow,
+    .CloseWindow = HeadlessCloseWindow,
+    .HasWindow = HasWindow,
+    .SwapBuffers = HeadlessSwapBuffers,
+    .SetSwapInterval = SetSwapInterval,
+    .GetDrawableSize = GetWindowSize,
+    .GetWindowSize = GetWindowSize,
+    .SetFullScreen = HeadlessSetFullScreenMode,
+    .GetProcAddress = HeadlessGetProcAddress,
+    .GetGLString = HeadlessGetGLString,
+    .PollEvent = PollEvent,
+    .WaitEvent = WaitEvent,
+    .PushQuit = PushQuit,
+    .IsScancodeDown = IsScancodeDown,
+    .ScancodeForLetter = ScancodeForLetter,
+    .GetMouse = GetMouse,
+    .WarpMouse = WarpMouse,
+    .ShowCursor = ShowCursor,
+    .OpenJoystick = OpenJoystick,
+    .CloseJoystick = CloseJoystick,
+    .ReadJoystick = ReadJoystick,
+    .OpenAudio = OpenAudio,
+    .CloseAudio = CloseAudio,
+    .LockAudio = LockAudio,
+    .UnlockAudio = UnlockAudio,
+    .ShowMessageBox = ShowMessageBox,
+    .RunLauncher = RunLauncher,
+    .OpenDocument = OpenDocument,
+    .GetExecutablePath = GetExecutablePath,
+    .Trace = Trace,
+    .DecodeImage = CommonDecodeImage,
+    .FreeImage = CommonFreeImage,
+};
+
+const PlatformApi *HeadlessPlatform() { return &headlessApi; }
+
+// --- controls -------------------------------------------------------------
+
+void HeadlessReset() {
+    HeadlessCloseWindow();
+    std::lock_guard<std::recursive_mutex> lock(audioLock);
+    headless = HeadlessState();
+}
+
+void HeadlessSetClock(uint32_t ms) { headless.clockMs = ms; }
+uint32_t HeadlessClock() { return (uint32_t)headless.clockMs; }
+int HeadlessFlipCount() { return headless.flips; }
+
+int HeadlessCurrentFrame() {
+    return headless.flips + (int)((headless.clockMs - headless.lastFlipMs) / kHeadlessFramePeriodMs);
+}
+
+void HeadlessSetDisplayAvailable(bool available) { headless.displayAvailable = available; }
+void HeadlessSetWindowFailure(WindowResult result) { headless.windowFailure = result; }
+
+void HeadlessSetDesktopSize(int w, int h) {
+    headless.desktopW = std::max(w, 0);
+    headless.desktopH = std::max(h, 0);
+}
+
+void HeadlessSetAudioAvailable(bool available) { headless.audioAvailable = available; }
+bool HeadlessWindowFullScreen() { return headless.windowOpen && headless.fullScreen; }
+bool HeadlessCursorVisible() { return headless.cursorVisible; }
+
+void HeadlessSetKey(int scancode, bool down) {
+    if (scancode >= 0 && scancode < kScancodeCount)
+        headless.keys[scancode] = down;
+}
+
+void HeadlessSetMouse(int x, int y) {
+    headless.mouseX = x;
+    headless.mouseY = y;
+}
+
+void HeadlessSetMouseButton(bool down) { headless.mouseDown = down; }
+
+void HeadlessSetJoystick(int index, bool attached, uint16_t x, uint16_t y, uint32_t buttons) {
+    if (index < 0 || index > 1)
+        return;
+    HeadlessJoystick &joy = headless.joysticks[index];
+    joy.attached = attached;
+    joy.x = x;
+    joy.y = y;
+    joy.buttons = buttons;
+    if (!attached)
+        joy.opened = false;   // an unplugged device must be opened again
+}
+
+void HeadlessPushEvent(PlatformEventType type) { headless.events.push_back({type}); }
+
+void HeadlessSetLauncherAnswer(LauncherAnswer answer, int fullScreen, int useGamepad) {
+    headless.launcherAnswer = answer;
+    headless.launcherFullScreen = fullScreen;
+    headless.launcherGamepad = useGamepad;
+}
+
+void HeadlessSetLauncherHelpPresses(int presses) { headless.launcherHelpPresses = std::max(presses, 0); }
+
+void HeadlessSetFlipHook(void (*hook)(int flip, void *user), void *user) {
+    headless.flipHook = hook;
+    headless.flipHookUser = user;
+}
+
+const std::vector<std::string> &HeadlessMessageBoxes() { return headless.messageBoxes; }
+const std::vector<std::string> &HeadlessOpenedDocuments() { return headless.documents; }
+const std::vector<std::string> &HeadlessLog() { return headless.log; }
+int HeadlessLauncherRuns() { return headless.launcherRuns; }
+void HeadlessSetTrace(bool on) { headless.trace = on; }
+
+void HeadlessSetFact(const char *key, const char *value) {
+    if (!key)
+        return;
+    std::string v = value ? value : "";
+    for (auto &fact : headless.facts) {
+        if (fact.first == key) {
+            fact.second = v;
+            return;
+        }
+    }
+    headless.facts.emplace_back(key, v);
+}
+
+const std::vector<std::pair<std::string, std::string>> &HeadlessFacts() { return headless.facts; }
+
+void HeadlessSetProgramFolder(const char *dir) {
+    headless.programFolder = dir ? dir : "";
+    while (headless.programFolder.size() > 1 && headless.programFolder.back() == '/')
+        headless.programFolder.pop_back();
+}

@@ -1,0 +1,184 @@
+// talvane-sim: the real program on the headless back end. The launcher and every
+// box are answered from the options, input comes from a script by frame number,
+// and the run ends with one summary line, so the same script gives the same run.
+#include "platform/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if __has_include("shell/entry.h")
+#include "shell/entry.h"
+#define SIM_HAS_ENTRY 1
+#endif
+
+#include <GL/gl.h>
+
+namespace {
+
+struct Shot {
+    int flip;
+    std::string path;
+    bool taken;
+};
+
+std::vector<Shot> shots;
+
+void Usage() {
+    fprintf(stderr,
+            "usage: talvane-sim [options]\n"
+            "  --launcher play|quit     the launcher's answer (default play)\n"
+            "  --fullscreen, --gamepad  tick the launcher's boxes on play\n"
+            "  --windowed, --no-gamepad clear them\n"
+            "  --help-presses N         press \"Help\" N times first\n"
+            "  --script FILE            input by frame: \"120 key down SPACE\"\n"
+            "  --frames N               ask the window to close after N frames\n"
+            "  --shot N:FILE.png        save the frame shown by flip N (repeatable)\n"
+            "  --trace                  one line per event on stdout\n"
+            "  --renderer S, --vendor S, --extensions S   what the GL driver reports\n"
+            "  --desktop WxH            the desktop size full screen uses\n"
+            "  --no-audio, --no-display no audio device, no display\n"
+            "  --program-folder DIR     run as if installed in DIR\n");
+}
+
+bool ParseCount(const char *text, long *out) {
+    char *end = nullptr;
+    long value = strtol(text, &end, 10);
+    if (!*text || *end || value < 0)
+        return false;
+    *out = value;
+    return true;
+}
+
+void OnFlip(int flip, void *) {
+    for (Shot &shot : shots) {
+        if (shot.flip != flip || shot.taken)
+            continue;
+        shot.taken = HeadlessSaveFramePng(shot.path.c_str());
+        if (!shot.taken)
+            fprintf(stderr, "sim: shot %d: %s\n", flip, HeadlessPlatform()->LastError());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    HeadlessReset();
+    LauncherAnswer answer = LauncherAnswer::Play;
+    int fullScreen = -1, gamepad = -1;
+    long frames = 1000000;
+    const char *script = nullptr;
+
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto takeValue = [&]() {
+            if (!value) {
+                fprintf(stderr, "sim: %s needs a value\n", arg.c_str());
+                exit(2);
+            }
+            i++;
+            return value;
+        };
+        if (arg == "--launcher") {
+            std::string v = takeValue();
+            if (v == "play")
+                answer = LauncherAnswer::Play;
+            else if (v == "quit")
+                answer = LauncherAnswer::Quit;
+            else {
+                fprintf(stderr, "sim: --launcher takes play or quit\n");
+                return 2;
+            }
+        } else if (arg == "--fullscreen") {
+            fullScreen = 1;
+        } else if (arg == "--windowed") {
+            fullScreen = 0;
+        } else if (arg == "--gamepad") {
+            gamepad = 1;
+        } else if (arg == "--no-gamepad") {
+            gamepad = 0;
+        } else if (arg == "--help-presses") {
+            long n = 0;
+            if (!ParseCount(takeValue(), &n)) {
+                fprintf(stderr, "sim: --help-presses takes a count\n");
+                return 2;
+            }
+            HeadlessSetLauncherHelpPresses((int)n);
+        } else if (arg == "--script") {
+            script = takeValue();
+        } else if (arg == "--frames") {
+            if (!ParseCount(takeValue(), &frames) || frames > 1000000000) {
+                fprintf(stderr, "sim: --frames takes a frame count\n");
+                return 2;
+            }
+        } else if (arg == "--shot") {
+            std::string v = takeValue();
+            size_t colon = v.find(':');
+            long flip = 0;
+            if (colon == std::string::npos || colon + 1 == v.size() ||
+                !ParseCount(v.substr(0, colon).c_str(), &flip) || flip < 1 || flip > 1000000000) {
+                fprintf(stderr, "sim: --shot takes FLIP:FILE.png\n");
+                return 2;
+            }
+            shots.push_back({(int)flip, v.substr(colon + 1), false});
+        } else if (arg == "--trace") {
+            HeadlessSetTrace(true);
+        } else if (arg == "--renderer") {
+            HeadlessSetGLString(GL_RENDERER, takeValue());
+        } else if (arg == "--vendor") {
+            HeadlessSetGLString(GL_VENDOR, takeValue());
+        } else if (arg == "--extensions") {
+            HeadlessSetGLString(GL_EXTENSIONS, takeValue());
+        } else if (arg == "--desktop") {
+            int w = 0, h = 0;
+            if (sscanf(takeValue(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+                fprintf(stderr, "sim: --desktop takes WxH\n");
+                return 2;
+            }
+            HeadlessSetDesktopSize(w, h);
+        } else if (arg == "--no-audio") {
+            HeadlessSetAudioAvailable(false);
+        } else if (arg == "--no-display") {
+            HeadlessSetDisplayAvailable(false);
+        } else if (arg == "--program-folder") {
+            HeadlessSetProgramFolder(takeValue());
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else {
+            fprintf(stderr, "sim: unknown option %s\n", arg.c_str());
+            Usage();
+            return 2;
+        }
+    }
+
+    if (script && !HeadlessLoadScript(script)) {
+        fprintf(stderr, "sim: %s\n", HeadlessPlatform()->LastError());
+        return 2;
+    }
+    HeadlessSetLauncherAnswer(answer, fullScreen, gamepad);
+    HeadlessSetCloseFrame((int)frames);
+    HeadlessSetFlipHook(OnFlip, nullptr);
+
+    platform = HeadlessPlatform();
+#ifdef SIM_HAS_ENTRY
+    int code = TalvaneMain();
+#else
+    fprintf(stderr, "sim: this build has no program entry yet\n");
+    int code = 1;
+#endif
+
+    for (const Shot &shot : shots)
+        if (!shot.taken)
+            fprintf(stderr, "sim: no shot for flip %d (%s)\n", shot.flip, shot.path.c_str());
+
+    printf("sim: frames=%d exit=%d", HeadlessFlipCount(), code);
+    for (const auto &fact : HeadlessFacts())
+        printf(" %s=%s", fact.first.c_str(), fact.second.c_str());
+    printf("\n");
+    fflush(stdout);
+    return code;
+}
