@@ -10,6 +10,8 @@
 #include "levels/pathtable.h"
 #include "levels/records.h"
 #include "levels/sprites.h"
+#include "shell/preferences.h"
+#include "shell/soundbank.h"
 
 class GameWindow;
 class Picture;
@@ -21,8 +23,12 @@ struct GameRecord {
     GameWindow *window = nullptr;
 
     // Preferences (shell).
+    Preferences preferences;               // the 84-byte image of "preferences.raw"
 
     // Sound bank (shell).
+    SoundClip *sounds[kSoundBankSize] = {};   // indexed by SoundId, in load order
+    SoundClip *music = nullptr;               // none while no music plays
+    char musicName[260] = {};                 // the music file requested last
 
     // Level data (levels).
     LevelStore levelStore{};
