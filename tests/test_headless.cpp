@@ -134,7 +134,7 @@ TEST_F(Headless, ScriptEventsArriveAtTheirFrame) {
 // A loop that waits for a click without flipping still reaches the click:
 // the current frame moves on with the clock, 14 ms a frame.
 TEST_F(Headless, WaitLoopWithoutFlipsReachesItsEvents) {
-    ASSERT_TRUE(HeadlessParseScript("3 button down\n10 focus gained\n", nullptr));
+    ASSERT_TRUE(HeadlessParseScript("3 button down\n10 focus gained\n14 button up\n", nullptr));
     bool down = false;
     int passes = 0;
     while (!down && passes < 1000) {
@@ -152,6 +152,19 @@ TEST_F(Headless, WaitLoopWithoutFlipsReachesItsEvents) {
     EXPECT_EQ(HeadlessClock(), 3u * kHeadlessFramePeriodMs + 50);
     EXPECT_TRUE(platform->WaitEvent(&ev, 100));   // frame 10 falls inside this wait
     EXPECT_EQ(ev.type, PlatformEventType::FocusGained);
+
+    // The wait reached frame 13 without a flip; the frames go on from there
+    // rather than back to the flip count.
+    EXPECT_EQ(HeadlessCurrentFrame(), 13);
+    ASSERT_EQ(platform->OpenWindow(32, 32, false, "t", ""), WindowResult::Ok);
+    platform->SwapBuffers();
+    EXPECT_EQ(HeadlessCurrentFrame(), 13);
+    platform->GetMouse(nullptr, nullptr, &down);
+    EXPECT_TRUE(down);
+    Flip();
+    EXPECT_EQ(HeadlessCurrentFrame(), 14);
+    platform->GetMouse(nullptr, nullptr, &down);
+    EXPECT_FALSE(down);
 }
 
 TEST_F(Headless, CloseFrameAsksOnceAndDelayAlwaysMovesTheClock) {

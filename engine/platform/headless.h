@@ -15,10 +15,10 @@ constexpr int kHeadlessFramePeriodMs = 14;             // the engine's frame cap
 constexpr int kHeadlessAudioRate = 44100;
 
 void HeadlessReset();                                  // clock 0, no input, nothing recorded, window closed
-void HeadlessSetClock(uint32_t ms);
+void HeadlessSetClock(uint32_t ms);                    // a jump, not time passing: skips no frames
 uint32_t HeadlessClock();
 int HeadlessFlipCount();                               // buffer swaps so far
-int HeadlessCurrentFrame();                            // flips + ms since the last flip / 14
+int HeadlessCurrentFrame();                            // the script's frame: each swap and each 14 ms without one
 
 void HeadlessSetGLString(unsigned name, const char *value); // nullptr: the driver's own
 void HeadlessSetDisplayAvailable(bool available);      // false: OpenWindow gives NoWindow

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 static OSMesaContext context = nullptr;
@@ -110,6 +111,9 @@ void HeadlessSwapBuffers() {
         return;
     if (context)
         glFinish();
+    // Every swap is a frame, and so is every 14 ms a wait loop spent without one,
+    // so the numbers never run backwards after such a wait.
+    headless.frameAtLastFlip = std::max(headless.frameAtLastFlip + 1, HeadlessCurrentFrame());
     headless.flips++;
     headless.lastFlipMs = headless.clockMs;
     if (headless.flipHook)

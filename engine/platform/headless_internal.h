@@ -35,6 +35,7 @@ struct HeadlessState {
     uint64_t clockMs = 0;
     uint64_t lastFlipMs = 0;
     int flips = 0;
+    int frameAtLastFlip = 0;   // the script's frame number when the last swap happened
 
     bool displayAvailable = true;
     WindowResult windowFailure = WindowResult::Ok;

@@ -301,12 +301,14 @@ void HeadlessReset() {
     headless = HeadlessState();
 }
 
-void HeadlessSetClock(uint32_t ms) { headless.clockMs = ms; }
+// Setting the clock is not time passing: no frames are skipped by it.
+void HeadlessSetClock(uint32_t ms) { headless.clockMs = headless.lastFlipMs = ms; }
 uint32_t HeadlessClock() { return (uint32_t)headless.clockMs; }
 int HeadlessFlipCount() { return headless.flips; }
 
 int HeadlessCurrentFrame() {
-    return headless.flips + (int)((headless.clockMs - headless.lastFlipMs) / kHeadlessFramePeriodMs);
+    uint64_t since = headless.clockMs - headless.lastFlipMs;
+    return headless.frameAtLastFlip + (int)std::min<uint64_t>(since / kHeadlessFramePeriodMs, 1u << 30);
 }
 
 void HeadlessSetDisplayAvailable(bool available) { headless.displayAvailable = available; }
