@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -130,6 +131,17 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
         memcpy(pixels + rowBytes * y, static_cast<uint8_t *>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * y,
                rowBytes);
     SDL_UnlockSurface(rgba);
+    // The TIFF reader hands out colours multiplied by their alpha; undo that so every
+    // format gives the same straight colours.
+    if (hasAlpha && strcmp(type, "TIF") == 0) {
+        for (size_t i = 0; i < rowBytes * rgba->h; i += 4) {
+            unsigned a = pixels[i + 3];
+            if (a == 0 || a == 255)
+                continue;
+            for (int c = 0; c < 3; c++)
+                pixels[i + c] = static_cast<uint8_t>(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
+        }
+    }
     out->width = rgba->w;
     out->height = rgba->h;
     out->hasAlpha = hasAlpha;
