@@ -54,6 +54,12 @@ struct GameRecord {
     float shakeFrames = 0;
     int32_t WorldLayerCount = 0;
     float ScrollPos = 0;
+    // The ship's backdrop state and score as the level start reads and writes them;
+    // the player subsystem's, kept here until the ship exists.
+    int32_t shipBackdropType = -1;
+    int32_t shipFadeState = 0;
+    float shipScrollMode = 0;
+    int32_t shipScore = 0;
 
     // Player (player).
 

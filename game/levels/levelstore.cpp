@@ -6,6 +6,7 @@
 
 #include "files.h"
 #include "game.h"
+#include "levels/alientypes.h"
 #include "levels/sprites.h"
 #include "mathutil.h"
 #include "util.h"
@@ -15,50 +16,6 @@
 #include <cstring>
 
 namespace {
-
-// Frame values per alien type; -1 keeps what was set before the table
-// (frameDelay 2, frameTick 1). frameSpread > 0 starts the animation at a random frame.
-struct TypeFrames {
-    int32_t type;
-    int32_t firstFrame;
-    int32_t lastFrame;
-    int32_t frameSpread;
-    int32_t frameDelay;
-    int32_t frameTick;
-};
-
-const TypeFrames kTypeFrames[] = {
-    {2, 10, 10, 0, -1, 0},
-    {3, 11, 11, 0, -1, -1},
-    {4, 12, 12, 0, -1, 0},
-    {5, 13, 13, 0, -1, 0},
-    {6, 7, 9, 2, 8, -1},
-    {7, 3, 6, 3, 10, 0},
-    {8, 15, 15, 0, -1, 0},
-    {9, 16, 16, 0, -1, 0},
-    {10, 14, 14, 0, -1, 0},
-    {11, 1, 2, 0, 3, 0},
-    {12, 17, 17, 0, -1, 0},
-    {13, 20, 21, 0, 3, 0},
-    {14, 18, 18, 0, -1, 0},
-    {15, 19, 19, 0, -1, 0},
-    {16, 22, 24, 0, 35, -1},
-    {17, 27, 27, 0, 50, -1},
-    {18, 25, 25, 0, 500, -1},
-    {19, 25, 25, 0, 500, -1},
-    {20, 29, 31, 3, 9, 0},
-    {21, 32, 32, 0, -1, 0},
-    {22, 33, 33, 0, -1, 0},
-    {23, 37, 37, 0, -1, 0},
-    {24, 38, 38, 0, -1, 0},
-    {25, 39, 39, 0, -1, 0},
-};
-
-const TypeFrames *FramesOf(int32_t type) {
-    for (const TypeFrames &row : kTypeFrames)
-        if (row.type == type) return &row;
-    return nullptr;
-}
 
 void SetInsets(AlienRecord &a, float left, float right, float top, float bottom) {
     a.insetLeft = left;
@@ -75,10 +32,9 @@ void PrepareInsets(AlienRecord &a) {
     case 22:
         SetInsets(a, 47, 47, 47, 47);
         break;
-    case 16: case 18: case 19:
-        break;  // drawn large with a small hit box: the level file says how small
     default:
-        if (a.type >= 2 && a.type <= 24) SetInsets(a, 2, 2, 2, 2);
+        // 16, 18 and 19 are drawn large with a small hit box: the file says how small.
+        if (a.type >= 2 && a.type <= 24 && !TypeKeepsFileInsets(a.type)) SetInsets(a, 2, 2, 2, 2);
         break;
     }
 }
@@ -86,7 +42,7 @@ void PrepareInsets(AlienRecord &a) {
 void PrepareFrames(AlienRecord &a) {
     a.frameDelay = 2;
     a.frameTick = 1;
-    const TypeFrames *row = FramesOf(a.type);
+    const TypeFrames *row = FramesOfType(a.type);
     if (!row) return;
     a.firstFrame = row->firstFrame;
     a.lastFrame = row->lastFrame;

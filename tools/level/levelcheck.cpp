@@ -1,0 +1,240 @@
+// Level rules. The game itself survives any file; these catch the files that load
+// but play wrong: aliens that vanish at the end of their path or never appear, a
+// level that can never end, a banner with missing letters, odds that divide by zero.
+#include "levelcheck.h"
+
+#include "glyph_tables.h"
+#include "levels/alientypes.h"
+#include "levels/pathtable.h"
+#include "levels/records.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool OnScreen(double x, double y) { return x >= 0 && x <= 800 && y >= 0 && y <= 600; }
+
+std::string Number(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+bool InBannerFont(unsigned char c) {
+    for (const GlyphEntry *g = kTrebuchetGlyphs; g->character; g++)
+        if (g->character == c) return true;
+    return false;
+}
+
+int BannerAdvance(unsigned char c) {
+    for (const GlyphEntry *g = kTrebuchetGlyphs; g->character; g++)
+        if (g->character == c) return g->advance;
+    return 0;
+}
+
+void CheckName(const std::string &where, const LevelStore &store, CheckReport *report) {
+    size_t n = strnlen(store.levelName, sizeof store.levelName);
+    if (n == sizeof store.levelName) {
+        report->errors.push_back(where + "name: no terminating zero in its 256 bytes");
+        n = 255;
+    }
+    std::string bad;
+    int width = 0;
+    std::string banner = "Level 99 - " + std::string(store.levelName, n);
+    for (unsigned char c : banner) {
+        width += BannerAdvance(c);
+        if (!InBannerFont(c) && bad.find(static_cast<char>(c)) == std::string::npos) bad += static_cast<char>(c);
+    }
+    if (!bad.empty()) {
+        std::string shown;
+        for (unsigned char c : bad) {
+            if (c >= 0x20 && c < 0x7f) {
+                shown += '\'';
+                shown += static_cast<char>(c);
+                shown += "' ";
+            } else {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02x ", c);
+                shown += hex;
+            }
+        }
+        report->errors.push_back(where + "name: characters the banner font cannot show: " + shown);
+    }
+    if (width > 750) report->warnings.push_back(where + "name: the banner is " + std::to_string(width) +
+                                                " px wide, more than the 750 that stay centred");
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string DataPathToFile(const std::string &root, const std::string &dataPath) {
+    std::string p = dataPath;
+    for (char &c : p)
+        if (c == '\\') c = '/';
+    while (!p.empty() && (p[0] == '/' || p[0] == ':')) p.erase(0, 1);
+    return root + "/" + p;
+}
+
+void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, const SpriteSizes &sizes,
+                     CheckReport *report) {
+    if (file.size() < kLevelFileSize) {
+        report->errors.push_back(name + ": " + std::to_string(file.size()) +
+                                 " bytes; a level file holds 238120 (the game refuses it)");
+        return;
+    }
+    static LevelStore store;
+    std::memcpy(&store, file.data(), sizeof store);
+    std::string where = name + ": ";
+    CheckName(where, store, report);
+    if (store.layerCount < 1 || store.layerCount > kLayerCount) {
+        report->errors.push_back(where + "layer count " + std::to_string(store.layerCount) +
+                                 " is outside 1..32");
+        if (store.layerCount < 1) return;
+    }
+    int layers = store.layerCount > kLayerCount ? kLayerCount : store.layerCount;
+    int finalBosses = 0;
+    for (int l = 0; l < layers; l++) {
+        const LevelLayer &layer = store.layers[l];
+        std::string at = name + ": layer " + std::to_string(l) + ": ";
+        if (layer.trigger < -1)
+            report->errors.push_back(at + "trigger " + std::to_string(layer.trigger) +
+                                     " is below -1: the layer never starts and the level never ends");
+        if (layer.segmentCount < 0 || layer.segmentCount > kSegmentCount)
+            report->errors.push_back(at + "segment count " + std::to_string(layer.segmentCount) +
+                                     " is outside 0..10");
+        PathTable path;
+        BuildPathTable(layer.segments, layer.segmentCount, &path);
+        int aliens = 0;
+        for (const AlienRecord &a : layer.aliens)
+            if (a.type > 0 && a.active == 1) aliens++;
+        if (aliens > 0 && !IsUsablePath(path))
+            report->errors.push_back(at + "holds aliens but has no path of two points or more: "
+                                     "they never appear");
+
+        for (int k = 0; k < kSlotCount; k++) {
+            const AlienRecord &a = layer.aliens[k];
+            if (a.active != 1 || a.type < 2) continue;
+            std::string slot = at + "slot " + std::to_string(k) + " (type " + std::to_string(a.type) + "): ";
+            const TypeFrames *frames = FramesOfType(a.type);
+            if (!frames) {
+                report->errors.push_back(slot + "no such alien type (2..25)");
+                continue;
+            }
+            if (a.type == 22) finalBosses++;
+            SpriteSize want = sizes.Of(frames->firstFrame);
+            if (a.width != static_cast<float>(want.width) || a.height != static_cast<float>(want.height))
+                report->errors.push_back(slot + "size " + Number(a.width) + " x " + Number(a.height) +
+                                         " differs from sprite " + std::to_string(frames->firstFrame) + "'s " +
+                                         std::to_string(want.width) + " x " + std::to_string(want.height));
+            if (!(a.width < 780))
+                report->errors.push_back(slot + "width " + Number(a.width) + " must stay below 780");
+            if (TypeKeepsFileInsets(a.type) && a.insetLeft == 0 && a.insetRight == 0 && a.insetTop == 0 &&
+                a.insetBottom == 0)
+                report->warnings.push_back(slot + "no hit-box insets: the whole picture can be hit");
+            if (a.type == 22) continue;  // placed by the game, not by its hover point or path
+            double hx = a.targetX - a.width / 2, hy = a.targetY - a.height / 2;
+            if (!OnScreen(hx, hy))
+                report->errors.push_back(slot + "hover point " + Number(a.targetX) + "," + Number(a.targetY) +
+                                         " puts its corner at " + Number(hx) + "," + Number(hy) +
+                                         ", off screen: it vanishes at the end of its path");
+            if (IsUsablePath(path)) {
+                const PathPoint &end = path.points[path.count - 1];
+                double ex = end.x - a.width / 2, ey = end.y - a.height / 2;
+                if (!OnScreen(ex, ey))
+                    report->errors.push_back(slot + "path end " + std::to_string(end.x) + "," +
+                                             std::to_string(end.y) + " is off screen for it: it vanishes "
+                                             "without a reward");
+            }
+        }
+        FreePathTable(&path);
+    }
+    if (finalBosses > 1)
+        report->errors.push_back(where + std::to_string(finalBosses) + " final bosses (type 22); one per level");
+}
+
+void CheckKamikazeImage(const std::string &name, const std::vector<uint8_t> &file, CheckReport *report) {
+    static LevelLayer layer;
+    std::memset(&layer, 0, sizeof layer);
+    std::memcpy(&layer, file.data(), file.size() < sizeof layer ? file.size() : sizeof layer);
+    if (file.size() != kLayerFileSize)
+        report->warnings.push_back(name + ": " + std::to_string(file.size()) +
+                                   " bytes; a kamikaze path holds 7424 (the rest reads as zero)");
+    if (layer.segmentCount < 1 || layer.segmentCount > kSegmentCount)
+        report->errors.push_back(name + ": segment count " + std::to_string(layer.segmentCount) +
+                                 " is outside 1..10");
+    PathTable path;
+    BuildPathTable(layer.segments, layer.segmentCount, &path);
+    if (path.count < 3)
+        report->errors.push_back(name + ": " + std::to_string(path.count) +
+                                 " points; a dive reads from point 2 on and needs more");
+    else if (path.points[0].x != 0 || path.points[0].y != 0)
+        report->warnings.push_back(name + ": the dive starts at " + std::to_string(path.points[0].x) + "," +
+                                   std::to_string(path.points[0].y) + ", not at the alien (0,0)");
+    FreePathTable(&path);
+}
+
+void CheckCatalogue(const std::string &path, const std::string &root, const SpriteSizes &sizes,
+                    CheckReport *report) {
+    std::vector<CatalogueEntry> entries;
+    std::vector<std::string> problems;
+    if (!ReadCatalogueSection(path, "DATA", &entries, &problems)) {
+        report->errors.push_back(path + ": cannot be read");
+        return;
+    }
+    for (const std::string &p : problems) report->errors.push_back(p);
+    if (!FindEntry(entries, "L1")) report->errors.push_back(path + ": no L1: the way ends at once");
+
+    static const struct {
+        int difficulty;
+        int adjust;
+    } kDifficulties[] = {{1, 400}, {2, 0}, {3, -150}};
+    for (int n = 1; const CatalogueEntry *level = FindEntry(entries, "L" + std::to_string(n)); n++) {
+        std::string at = path + ": level " + std::to_string(n) + ": ";
+        auto number = [&](const char *key, bool *present) {
+            const CatalogueEntry *e = FindEntry(entries, key + std::to_string(n));
+            *present = e != nullptr;
+            return e ? std::atoll(e->value.c_str()) : 0LL;
+        };
+        bool present;
+        long long d = number("D", &present);
+        if (d < 0 || d > 2000) {
+            report->warnings.push_back(at + "D " + std::to_string(d) + " is outside 0..2000; the game uses 500");
+            d = 500;
+        }
+        for (const auto &k : kDifficulties) {
+            long long delay = d + k.adjust;
+            if (delay / 10 <= 0)
+                report->errors.push_back(at + "D " + std::to_string(d) + " gives a fire delay of " +
+                                         std::to_string(delay) + " on difficulty " + std::to_string(k.difficulty) +
+                                         ": the serpent's odds divide by " + std::to_string(delay / 10));
+        }
+        long long kDivers = number("K", &present);
+        if (kDivers < 0 || kDivers > 100)
+            report->warnings.push_back(at + "K " + std::to_string(kDivers) + " is outside 0..100; the game uses 6");
+        long long b = number("B", &present);
+        if (b < 0 || b > 3) report->errors.push_back(at + "B " + std::to_string(b) + " names no backdrop (0..3)");
+        long long s = number("S", &present);
+        if (s < 0 || s > 2) report->errors.push_back(at + "S " + std::to_string(s) + " is no scroll mode (0..2)");
+        if (const CatalogueEntry *m = FindEntry(entries, "M" + std::to_string(n))) {
+            if (m->value.find(".ogg") == std::string::npos)
+                report->errors.push_back(at + "music " + m->value + " is not an .ogg file");
+        } else if (n == 1) {
+            report->warnings.push_back(at + "no M1: the title music goes on into the level");
+        }
+        std::vector<uint8_t> bytes;
+        std::string file = DataPathToFile(root, level->value);
+        if (!ReadWholeFile(file, &bytes))
+            report->errors.push_back(at + "level file " + level->value + " cannot be read");
+        else
+            CheckLevelImage(level->value, bytes, sizes, report);
+    }
+}

@@ -1,0 +1,125 @@
+#include "spritesizes.h"
+
+#include "platform/common_image.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// sprite number -> size the art is drawn at (sprite 0 is never used).
+const SpriteSize kBuiltIn[] = {
+    {0, 0},                                                   // 0
+    {32, 32}, {32, 32},                                       // 1-2 type 11
+    {56, 56}, {56, 56}, {56, 56}, {56, 56},                   // 3-6 type 7
+    {33, 62}, {33, 62}, {33, 62},                             // 7-9 type 6
+    {60, 50},                                                 // 10 type 2
+    {32, 32}, {32, 32}, {32, 32},                             // 11-13 types 3, 4, 5
+    {56, 60},                                                 // 14 type 10
+    {120, 120},                                               // 15 type 8
+    {108, 129},                                               // 16 type 9
+    {52, 70},                                                 // 17 type 12
+    {32, 32}, {32, 32}, {32, 32}, {32, 32},                   // 18-21 types 14, 15, 13
+    {58, 62}, {58, 62}, {58, 62},                             // 22-24 type 16
+    {96, 96}, {96, 96},                                       // 25-26 types 18, 19
+    {32, 32}, {32, 32},                                       // 27 type 17, 28 unused
+    {56, 56}, {56, 56}, {56, 56},                             // 29-31 type 20
+    {52, 70},                                                 // 32 type 21
+    {200, 190}, {200, 190}, {200, 190}, {200, 190},           // 33-36 type 22
+    {32, 32}, {32, 32},                                       // 37-38 types 23, 24
+    {160, 160},                                               // 39 type 25
+};
+
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+}  // namespace
+
+SpriteSizes::SpriteSizes() : sizes(std::begin(kBuiltIn), std::end(kBuiltIn)), paths(sizes.size()) {}
+
+bool ReadCatalogueSection(const std::string &path, const std::string &section,
+                          std::vector<CatalogueEntry> *entries, std::vector<std::string> *problems) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+
+    bool inSection = false;
+    size_t start = 0;
+    int lineNumber = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        bool last = end == std::string::npos;
+        std::string line = text.substr(start, last ? std::string::npos : end - start);
+        start = last ? text.size() : end + 1;
+        lineNumber++;
+        std::string where = path + ":" + std::to_string(lineNumber) + ": ";
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        } else if (!last) {
+            problems->push_back(where + "line ends without CR LF (the value would run on)");
+        }
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            inSection = line == "[" + section + "]";
+            continue;
+        }
+        if (!inSection) continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            problems->push_back(where + "not a KEY=VALUE line");
+            continue;
+        }
+        CatalogueEntry e{line.substr(0, eq), line.substr(eq + 1)};
+        if (e.key.empty() || e.key.back() == ' ' || e.key.front() == ' ' ||
+            (!e.value.empty() && (e.value.front() == ' ' || e.value.back() == ' ')))
+            problems->push_back(where + "blank around '=' or at the end of the line");
+        entries->push_back(e);
+    }
+    return true;
+}
+
+const CatalogueEntry *FindEntry(const std::vector<CatalogueEntry> &entries, const std::string &key) {
+    for (const CatalogueEntry &e : entries)
+        if (e.key == key) return &e;
+    return nullptr;
+}
+
+bool SpriteSizes::LoadCatalogue(const std::string &iniPath, std::vector<std::string> *problems) {
+    std::vector<CatalogueEntry> entries;
+    if (!ReadCatalogueSection(iniPath, "ALIENSGFX", &entries, problems)) return false;
+    std::string folder = FolderOf(iniPath);
+    for (int n = 1; n < 150; n++) {
+        const CatalogueEntry *e = FindEntry(entries, "A" + std::to_string(n));
+        if (!e) break;
+        if (static_cast<size_t>(n) >= sizes.size()) {
+            sizes.resize(n + 1);
+            paths.resize(n + 1);
+        }
+        std::string picture = folder + "/" + e->value;
+        DecodedImage image;
+        if (!CommonDecodeImage(picture.c_str(), &image)) {
+            problems->push_back(iniPath + ": sprite " + std::to_string(n) + " (" + e->value +
+                                ") cannot be decoded");
+            continue;
+        }
+        sizes[n] = {image.width, image.height};
+        paths[n] = picture;
+        CommonFreeImage(&image);
+    }
+    fromCatalogue = true;
+    return true;
+}
+
+SpriteSize SpriteSizes::Of(int sprite) const {
+    if (sprite < 0 || static_cast<size_t>(sprite) >= sizes.size()) return {};
+    return sizes[sprite];
+}
+
+std::string SpriteSizes::PicturePath(int sprite) const {
+    if (sprite < 0 || static_cast<size_t>(sprite) >= paths.size()) return {};
+    return paths[sprite];
+}
