@@ -215,3 +215,7 @@ bool HeadlessSaveFramePng(const char *path) {
     int w = 0, h = 0;
     return HeadlessReadFrame(&rgb, &w, &h) && HeadlessSavePng(path, rgb.data(), w, h);
 }
+
+// OSMesa keeps a few small allocations per context and buffer for the life of
+// the process and never frees them; the leak checker should not blame us.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
