@@ -12,7 +12,8 @@ struct PlatformEvent {
     PlatformEventType type = PlatformEventType::None;
 };
 
-enum class WindowResult { Ok, NoWindow, NoContext, NoCurrent };
+// NoPixelFormat: the window exists, but the driver offers no matching OpenGL format.
+enum class WindowResult { Ok, NoWindow, NoContext, NoCurrent, NoPixelFormat };
 
 // Joystick position in the engine's own range: axes 0..65535, rest near 32768.
 struct JoystickReading {

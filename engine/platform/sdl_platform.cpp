@@ -1,1 +1,213 @@
-#include "platform/platform.h"
+// The SDL back end's table: start-up, clock, events, keyboard, mouse and the
+// desktop. The window and OpenGL live in sdl_window.cpp, joysticks and audio in
+// sdl_devices.cpp, the launcher in sdl_launcher.cpp.
+#include "platform/common_image.h"
+#include "platform/common_os.h"
+#include "platform/sdl_internal.h"
+
+SdlState sdl;
+
+void SdlFail(const char *what)
+{
+    sdl.lastError = std::string(what) + ": " + SDL_GetError();
+}
+
+namespace {
+
+// --- start-up -------------------------------------------------------------
+
+bool Init()
+{
+    // Input is polled, and the motion events would only pile up in the queue.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+        SdlFail("no display");
+        return false;
+    }
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_JOYAXISMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_CONTROLLERAXISMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
+    return true;
+}
+
+void Shutdown()
+{
+    SdlCloseAudio();
+    SdlCloseAllJoysticks();
+    SdlCloseWindow();
+    SDL_Quit();
+}
+
+const char *LastError() { return sdl.lastError.c_str(); }
+
+// --- clock ----------------------------------------------------------------
+
+uint64_t Counter() { return SDL_GetPerformanceCounter(); }
+uint64_t CounterFrequency() { return SDL_GetPerformanceFrequency(); }
+uint32_t Ticks() { return SDL_GetTicks(); }
+void Delay(uint32_t ms) { SDL_Delay(ms); }
+
+// --- events ---------------------------------------------------------------
+
+// Only the game window's own events and the quit request come through;
+// everything else (the launcher's leftovers, key presses) is input that is polled.
+bool Translate(const SDL_Event &e, PlatformEvent *ev)
+{
+    PlatformEventType type = PlatformEventType::None;
+    if (e.type == SDL_QUIT) {
+        type = PlatformEventType::Quit;
+    } else if (e.type == SDL_WINDOWEVENT && sdl.window &&
+               e.window.windowID == SDL_GetWindowID(sdl.window)) {
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: type = PlatformEventType::Quit; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: type = PlatformEventType::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: type = PlatformEventType::FocusLost; break;
+        case SDL_WINDOWEVENT_MINIMIZED: type = PlatformEventType::Minimized; break;
+        case SDL_WINDOWEVENT_RESTORED: type = PlatformEventType::Restored; break;
+        case SDL_WINDOWEVENT_EXPOSED: type = PlatformEventType::Expose; break;
+        default: break;
+        }
+    }
+    if (type == PlatformEventType::None)
+        return false;
+    if (ev)
+        ev->type = type;
+    return true;
+}
+
+bool PollEvent(PlatformEvent *ev)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (Translate(e, ev))
+            return true;
+    return false;
+}
+
+bool WaitEvent(PlatformEvent *ev, uint32_t timeoutMs)
+{
+    if (PollEvent(ev))
+        return true;
+    uint32_t start = SDL_GetTicks();
+    SDL_Event e;
+    for (;;) {
+        uint32_t spent = SDL_GetTicks() - start;
+        if (spent >= timeoutMs)
+            return false;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs - spent)))
+            return false;
+        if (Translate(e, ev))
+            return true;
+    }
+}
+
+void PushQuit()
+{
+    SDL_Event e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+// --- keyboard and mouse ---------------------------------------------------
+
+bool IsScancodeDown(int scancode)
+{
+    // The pump keeps the state fresh in loops that wait for a key without flipping.
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8 *keys = SDL_GetKeyboardState(&count);
+    return scancode > 0 && scancode < count && keys[scancode];
+}
+
+int ScancodeForLetter(char upperLetter)
+{
+    if (upperLetter < 'A' || upperLetter > 'Z')
+        return 0;
+    return SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SDLK_a + (upperLetter - 'A')));
+}
+
+void GetMouse(int *x, int *y, bool *leftDown)
+{
+    int gx = 0, gy = 0;
+    Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
+    int wx = 0, wy = 0;
+    if (sdl.window)
+        SDL_GetWindowPosition(sdl.window, &wx, &wy);
+    if (x) *x = gx - wx;
+    if (y) *y = gy - wy;
+    if (leftDown) *leftDown = (buttons & SDL_BUTTON_LMASK) != 0;
+}
+
+void WarpMouse(int x, int y)
+{
+    if (sdl.window)
+        SDL_WarpMouseInWindow(sdl.window, x, y);
+}
+
+void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+// --- desktop --------------------------------------------------------------
+
+void ShowMessageBox(const char *caption, const char *text, bool ownedByWindow)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "",
+                             ownedByWindow ? sdl.window : nullptr);
+}
+
+bool GetExecutablePath(char *out, int size)
+{
+    if (OsExecutablePath(out, size))
+        return true;
+    sdl.lastError = "cannot read /proc/self/exe";
+    return false;
+}
+
+void Trace(const char *) {}
+
+const PlatformApi sdlApi = {
+    .name = "sdl",
+    .Init = Init,
+    .Shutdown = Shutdown,
+    .LastError = LastError,
+    .Counter = Counter,
+    .CounterFrequency = CounterFrequency,
+    .Ticks = Ticks,
+    .Delay = Delay,
+    .OpenWindow = SdlOpenWindow,
+    .CloseWindow = SdlCloseWindow,
+    .HasWindow = SdlHasWindow,
+    .SwapBuffers = SdlSwapBuffers,
+    .SetSwapInterval = SdlSetSwapInterval,
+    .GetDrawableSize = SdlGetDrawableSize,
+    .GetWindowSize = SdlGetWindowSize,
+    .SetFullScreen = SdlSetFullScreen,
+    .GetProcAddress = SdlGetProcAddress,
+    .GetGLString = SdlGetGLString,
+    .PollEvent = PollEvent,
+    .WaitEvent = WaitEvent,
+    .PushQuit = PushQuit,
+    .IsScancodeDown = IsScancodeDown,
+    .ScancodeForLetter = ScancodeForLetter,
+    .GetMouse = GetMouse,
+    .WarpMouse = WarpMouse,
+    .ShowCursor = ShowCursor,
+    .OpenJoystick = SdlOpenJoystick,
+    .CloseJoystick = SdlCloseJoystick,
+    .ReadJoystick = SdlReadJoystick,
+    .OpenAudio = SdlOpenAudio,
+    .CloseAudio = SdlCloseAudio,
+    .LockAudio = SdlLockAudio,
+    .UnlockAudio = SdlUnlockAudio,
+    .ShowMessageBox = ShowMessageBox,
+    .RunLauncher = SdlRunLauncher,
+    .OpenDocument = OsOpenDocument,
+    .GetExecutablePath = GetExecutablePath,
+    .Trace = Trace,
+    .DecodeImage = CommonDecodeImage,
+    .FreeImage = CommonFreeImage,
+};
+
+} // namespace
+
+const PlatformApi *SdlPlatform() { return &sdlApi; }

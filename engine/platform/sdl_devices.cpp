@@ -1,0 +1,169 @@
+// Joysticks 0 and 1, and the audio output.
+// A pad SDL knows a mapping for is read as a game controller, so its face
+// buttons and sticks sit where the player expects; anything else is read raw.
+#include "platform/sdl_internal.h"
+
+#include <cstring>
+
+namespace {
+
+struct Stick {
+    SDL_GameController *controller = nullptr;
+    SDL_Joystick *joystick = nullptr;
+};
+
+Stick sticks[2];
+
+SDL_AudioDeviceID audioDevice = 0;
+AudioMixCallback mixCallback = nullptr;
+void *mixUser = nullptr;
+
+// SDL's axes run -32768..32767, the engine's 0..65535.
+uint16_t EngineAxis(Sint16 v) { return static_cast<uint16_t>(static_cast<int>(v) + 32768); }
+
+void AudioTrampoline(void *, Uint8 *stream, int len)
+{
+    memset(stream, 0, static_cast<size_t>(len));
+    if (mixCallback)
+        mixCallback(mixUser, reinterpret_cast<int16_t *>(stream), len / 4);
+}
+
+} // namespace
+
+bool SdlOpenJoystick(int index)
+{
+    if (index < 0 || index > 1)
+        return false;
+    SdlCloseJoystick(index);
+    if (index >= SDL_NumJoysticks()) {
+        sdl.lastError = "no joystick " + std::to_string(index);
+        return false;
+    }
+    Stick &s = sticks[index];
+    if (SDL_IsGameController(index))
+        s.controller = SDL_GameControllerOpen(index);
+    if (!s.controller)
+        s.joystick = SDL_JoystickOpen(index);
+    if (!s.controller && !s.joystick) {
+        SdlFail("joystick refused");
+        return false;
+    }
+    return true;
+}
+
+void SdlCloseJoystick(int index)
+{
+    if (index < 0 || index > 1)
+        return;
+    Stick &s = sticks[index];
+    if (s.controller)
+        SDL_GameControllerClose(s.controller);
+    if (s.joystick)
+        SDL_JoystickClose(s.joystick);
+    s = Stick();
+}
+
+void SdlCloseAllJoysticks()
+{
+    SdlCloseJoystick(0);
+    SdlCloseJoystick(1);
+}
+
+JoystickReading SdlReadJoystick(int index)
+{
+    JoystickReading r;
+    if (index < 0 || index > 1)
+        return r;
+    Stick &s = sticks[index];
+    if (s.controller) {
+        if (!SDL_GameControllerGetAttached(s.controller))
+            return r;
+        SDL_GameControllerUpdate();
+        SDL_GameController *c = s.controller;
+        r.x = EngineAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
+        r.y = EngineAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+        // The d-pad steers too, as a stick pushed to its stop.
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) r.x = 0;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) r.x = 65535;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) r.y = 0;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) r.y = 65535;
+        static const SDL_GameControllerButton order[] = {
+            SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+            SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_BACK,
+            SDL_CONTROLLER_BUTTON_START,
+        };
+        for (size_t i = 0; i < sizeof order / sizeof order[0]; i++)
+            if (SDL_GameControllerGetButton(c, order[i]))
+                r.buttons |= 1u << i;
+        r.ok = true;
+        return r;
+    }
+    if (s.joystick) {
+        if (!SDL_JoystickGetAttached(s.joystick))
+            return r;
+        SDL_JoystickUpdate();
+        if (SDL_JoystickNumAxes(s.joystick) >= 2) {
+            r.x = EngineAxis(SDL_JoystickGetAxis(s.joystick, 0));
+            r.y = EngineAxis(SDL_JoystickGetAxis(s.joystick, 1));
+        }
+        int buttons = SDL_JoystickNumButtons(s.joystick);
+        for (int i = 0; i < buttons && i < 32; i++)
+            if (SDL_JoystickGetButton(s.joystick, i))
+                r.buttons |= 1u << i;
+        r.ok = true;
+    }
+    return r;
+}
+
+bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate)
+{
+    SdlCloseAudio();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SdlFail("no audio");
+        return false;
+    }
+    mixCallback = callback;
+    mixUser = user;
+    SDL_AudioSpec want = {}, have = {};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = AudioTrampoline;
+    // No changes allowed: SDL converts to whatever the device really runs at.
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audioDevice == 0) {
+        SdlFail("no audio device");
+        mixCallback = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (rate)
+        *rate = have.freq;
+    SDL_PauseAudioDevice(audioDevice, 0);
+    return true;
+}
+
+void SdlCloseAudio()
+{
+    if (audioDevice == 0)
+        return;
+    SDL_CloseAudioDevice(audioDevice);
+    audioDevice = 0;
+    mixCallback = nullptr;
+    mixUser = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlLockAudio()
+{
+    if (audioDevice)
+        SDL_LockAudioDevice(audioDevice);
+}
+
+void SdlUnlockAudio()
+{
+    if (audioDevice)
+        SDL_UnlockAudioDevice(audioDevice);
+}

@@ -1,0 +1,48 @@
+// State shared by the SDL back end's files; nothing outside them includes it.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <string>
+
+struct SdlState {
+    SDL_Window *window = nullptr;       // the game window
+    SDL_GLContext context = nullptr;
+    std::string lastError;
+};
+
+extern SdlState sdl;
+
+void SdlFail(const char *what);        // lastError = what + SDL's own reason
+
+// Window and OpenGL (sdl_window.cpp).
+WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *title,
+                           const char *iconPath);
+void SdlCloseWindow();
+bool SdlHasWindow();
+void SdlSwapBuffers();
+bool SdlSetSwapInterval(int interval);
+void SdlGetDrawableSize(int *w, int *h);
+void SdlGetWindowSize(int *w, int *h);
+bool SdlSetFullScreen(bool on);
+void *SdlGetProcAddress(const char *name);
+const char *SdlGetGLString(unsigned name);
+
+// Joysticks and audio (sdl_devices.cpp).
+bool SdlOpenJoystick(int index);
+void SdlCloseJoystick(int index);
+void SdlCloseAllJoysticks();
+JoystickReading SdlReadJoystick(int index);
+bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate);
+void SdlCloseAudio();
+void SdlLockAudio();
+void SdlUnlockAudio();
+
+// The launcher (sdl_launcher.cpp) and its little font (sdl_font.cpp).
+LauncherAnswer SdlRunLauncher(LauncherRequest *request);
+constexpr int kFontCellW = 6;          // 5 columns of ink and one of space
+constexpr int kFontCellH = 8;          // 7 rows of ink and one of space
+void SdlDrawText(SDL_Renderer *renderer, int x, int y, int scale, const char *text);
+int SdlTextWidth(const char *text, int scale);

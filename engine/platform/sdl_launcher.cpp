@@ -1,0 +1,288 @@
+// The launcher: a small modal window shown before the game window, with the
+// artwork, two check boxes and three buttons. Mouse and keyboard both work:
+// Tab and the arrows move the focus, Space toggles or presses it, Return plays,
+// Escape quits, and the window manager's close counts as "Quit".
+#include "platform/sdl_internal.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 300;
+constexpr int kLabelScale = 2;
+
+enum Control { FullScreenBox, GamepadBox, PlayButton, QuitButton, HelpButton, kControlCount, None = -1 };
+
+struct ControlRow {
+    Control id;
+    const char *label;
+    SDL_Rect area;      // what a click hits (box and label together for the check boxes)
+};
+
+// Focus order: the boxes, then the buttons from the default one.
+const ControlRow kControls[kControlCount] = {
+    {FullScreenBox, "Play Full Screen", {236, 118, 228, 24}},
+    {GamepadBox, "Use gamepad", {236, 152, 228, 24}},
+    {PlayButton, "Play", {356, 240, 108, 40}},
+    {QuitButton, "Quit", {236, 240, 108, 40}},
+    {HelpButton, "Help", {16, 240, 108, 40}},
+};
+
+const SDL_Rect kPictureArea = {16, 16, 200, 200};
+const char *const kAddress = "talvane.invalid";
+
+struct Launcher {
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *picture = nullptr;
+    int pictureW = 0, pictureH = 0;
+    bool boxes[2] = {};
+    int focus = PlayButton;
+    int hover = None;
+    int pressed = None;             // the control the left button went down on
+};
+
+void Colour(SDL_Renderer *r, Uint8 red, Uint8 green, Uint8 blue)
+{
+    SDL_SetRenderDrawColor(r, red, green, blue, 255);
+}
+
+void Frame(SDL_Renderer *r, SDL_Rect a, int thickness)
+{
+    for (int i = 0; i < thickness; i++) {
+        SDL_Rect f = {a.x + i, a.y + i, a.w - 2 * i, a.h - 2 * i};
+        SDL_RenderDrawRect(r, &f);
+    }
+}
+
+int HitTest(int x, int y)
+{
+    SDL_Point p = {x, y};
+    for (const ControlRow &c : kControls)
+        if (SDL_PointInRect(&p, &c.area))
+            return c.id;
+    return None;
+}
+
+void LoadPicture(Launcher &l, const char *path)
+{
+    struct stat st;
+    if (!path || !*path || stat(path, &st) != 0)
+        return;
+    SDL_Surface *s = SDL_LoadBMP(path);
+    if (!s)
+        return;
+    l.picture = SDL_CreateTextureFromSurface(l.renderer, s);
+    l.pictureW = s->w;
+    l.pictureH = s->h;
+    SDL_FreeSurface(s);
+}
+
+void DrawPicture(const Launcher &l)
+{
+    SDL_Renderer *r = l.renderer;
+    if (!l.picture || l.pictureW <= 0 || l.pictureH <= 0) {
+        // No artwork: a plain panel with the name on it.
+        Colour(r, 58, 70, 102);
+        SDL_RenderFillRect(r, &kPictureArea);
+        Colour(r, 230, 200, 120);
+        int w = SdlTextWidth("Talvane", 3);
+        SdlDrawText(r, kPictureArea.x + (kPictureArea.w - w) / 2, kPictureArea.y + 90, 3, "Talvane");
+        return;
+    }
+    // Fit inside the panel, aspect kept.
+    double sx = double(kPictureArea.w) / l.pictureW, sy = double(kPictureArea.h) / l.pictureH;
+    double s = sx < sy ? sx : sy;
+    int w = int(l.pictureW * s), h = int(l.pictureH * s);
+    SDL_Rect dst = {kPictureArea.x + (kPictureArea.w - w) / 2, kPictureArea.y + (kPictureArea.h - h) / 2, w, h};
+    SDL_RenderCopy(r, l.picture, nullptr, &dst);
+}
+
+void DrawControl(const Launcher &l, const ControlRow &c)
+{
+    SDL_Renderer *r = l.renderer;
+    bool focused = l.focus == c.id;
+    bool lit = l.hover == c.id;
+    if (c.id == FullScreenBox || c.id == GamepadBox) {
+        SDL_Rect box = {c.area.x + 3, c.area.y + 3, 18, 18};
+        Colour(r, lit ? 250 : 235, lit ? 250 : 235, lit ? 255 : 240);
+        SDL_RenderFillRect(r, &box);
+        Colour(r, 20, 24, 34);
+        Frame(r, box, 1);
+        if (l.boxes[c.id]) {
+            SDL_Rect tick = {box.x + 4, box.y + 4, 10, 10};
+            SDL_RenderFillRect(r, &tick);
+        }
+        Colour(r, 235, 235, 240);
+        SdlDrawText(r, c.area.x + 30, c.area.y + 5, kLabelScale, c.label);
+    } else {
+        bool down = l.pressed == c.id && lit;
+        Uint8 base = down ? 70 : lit ? 120 : 96;
+        Colour(r, base, Uint8(base + 14), Uint8(base + 40));
+        SDL_RenderFillRect(r, &c.area);
+        Colour(r, 18, 20, 28);
+        Frame(r, c.area, c.id == PlayButton ? 3 : 1);   // the default button stands out
+        Colour(r, 240, 240, 245);
+        int w = SdlTextWidth(c.label, kLabelScale);
+        SdlDrawText(r, c.area.x + (c.area.w - w) / 2, c.area.y + (c.area.h - 7 * kLabelScale) / 2,
+                    kLabelScale, c.label);
+    }
+    if (focused) {
+        Colour(r, 250, 200, 70);
+        SDL_Rect ring = {c.area.x - 3, c.area.y - 3, c.area.w + 6, c.area.h + 6};
+        Frame(r, ring, 2);
+    }
+}
+
+void Draw(const Launcher &l)
+{
+    SDL_Renderer *r = l.renderer;
+    Colour(r, 34, 40, 56);
+    SDL_RenderClear(r);
+    DrawPicture(l);
+    Colour(r, 230, 200, 120);
+    SdlDrawText(r, 236, 22, 4, "Talvane");
+    Colour(r, 150, 160, 185);
+    SdlDrawText(r, 236, 66, 2, kAddress);
+    for (const ControlRow &c : kControls)
+        DrawControl(l, c);
+    SDL_RenderPresent(r);
+}
+
+// What pressing a control does; true when the launcher ends with *answer.
+bool Activate(Launcher &l, int control, LauncherRequest *request, LauncherAnswer *answer)
+{
+    switch (control) {
+    case FullScreenBox:
+    case GamepadBox:
+        l.boxes[control] = !l.boxes[control];
+        return false;
+    case PlayButton:
+        *answer = LauncherAnswer::Play;
+        return true;
+    case QuitButton:
+        *answer = LauncherAnswer::Quit;
+        return true;
+    case HelpButton:
+        if (request->onHelp)
+            request->onHelp();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// One event; true when the launcher ends with *answer.
+bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherAnswer *answer)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        *answer = LauncherAnswer::Quit;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            *answer = LauncherAnswer::Quit;
+            return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+            l.hover = None;
+        return false;
+    case SDL_MOUSEMOTION:
+        l.hover = HitTest(e.motion.x, e.motion.y);
+        return false;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            l.pressed = HitTest(e.button.x, e.button.y);
+            l.hover = l.pressed;
+            if (l.pressed != None)
+                l.focus = l.pressed;
+        }
+        return false;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            // A press counts when the button comes up over the control it went down on.
+            int hit = HitTest(e.button.x, e.button.y);
+            int was = l.pressed;
+            l.pressed = None;
+            if (hit != None && hit == was)
+                return Activate(l, hit, request, answer);
+        }
+        return false;
+    case SDL_KEYDOWN: {
+        SDL_Keycode key = e.key.keysym.sym;
+        bool back = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        if (key == SDLK_TAB) {
+            l.focus = (l.focus + (back ? kControlCount - 1 : 1)) % kControlCount;
+        } else if (key == SDLK_RIGHT || key == SDLK_DOWN) {
+            l.focus = (l.focus + 1) % kControlCount;
+        } else if (key == SDLK_LEFT || key == SDLK_UP) {
+            l.focus = (l.focus + kControlCount - 1) % kControlCount;
+        } else if (key == SDLK_SPACE) {
+            if (!e.key.repeat)
+                return Activate(l, l.focus, request, answer);
+        } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            return Activate(l, PlayButton, request, answer);
+        } else if (key == SDLK_ESCAPE) {
+            return Activate(l, QuitButton, request, answer);
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+LauncherAnswer SdlRunLauncher(LauncherRequest *request)
+{
+    LauncherRequest none;
+    if (!request)
+        request = &none;
+    Launcher l;
+    l.boxes[FullScreenBox] = request->fullScreen;
+    l.boxes[GamepadBox] = request->useGamepad;
+
+    l.window = SDL_CreateWindow(request->caption ? request->caption : "", SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_SHOWN);
+    if (l.window)
+        l.renderer = SDL_CreateRenderer(l.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!l.window || !l.renderer) {
+        // Nowhere to ask: go on with what was loaded, as if "Play" had been pressed.
+        SdlFail("no launcher window");
+        if (l.window)
+            SDL_DestroyWindow(l.window);
+        return LauncherAnswer::Play;
+    }
+    LoadPicture(l, request->picturePath);
+    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+    SDL_RaiseWindow(l.window);
+
+    LauncherAnswer answer = LauncherAnswer::Quit;
+    bool done = false;
+    while (!done) {
+        Draw(l);
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 100))
+            continue;
+        do
+            done = Handle(l, e, request, &answer);
+        while (!done && SDL_PollEvent(&e));
+    }
+    if (answer == LauncherAnswer::Play) {
+        request->fullScreen = l.boxes[FullScreenBox];
+        request->useGamepad = l.boxes[GamepadBox];
+    }
+
+    if (l.picture)
+        SDL_DestroyTexture(l.picture);
+    SDL_DestroyRenderer(l.renderer);
+    SDL_DestroyWindow(l.window);
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    // The launcher's leftovers (its window events, the keys that closed it) are not the game's;
+    // a quit request stays in the queue.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_WINDOWEVENT, SDL_LASTEVENT);
+    return answer;
+}

@@ -1,0 +1,154 @@
+// The game window and its OpenGL context. We ask for a compatibility context
+// (the engine draws with OpenGL 1.1 immediate mode), double-buffered, without
+// depth or stencil, and take whatever visual the driver offers: insisting on an
+// "accelerated" one would turn Mesa's software rasterisers away.
+#include "platform/sdl_internal.h"
+
+#include <GL/gl.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+void AskForContext(bool compatibilityProfile)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        compatibilityProfile ? SDL_GL_CONTEXT_PROFILE_COMPATIBILITY : 0);
+}
+
+SDL_Window *MakeWindow(int width, int height, bool fullScreen, const char *title, Uint32 flags)
+{
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            width, height, flags);
+}
+
+void SetIcon(const char *iconPath)
+{
+    struct stat st;
+    if (!iconPath || !*iconPath || stat(iconPath, &st) != 0)
+        return;
+    SDL_Surface *icon = SDL_LoadBMP(iconPath);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(sdl.window, icon);
+    SDL_FreeSurface(icon);
+}
+
+} // namespace
+
+WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *title,
+                           const char *iconPath)
+{
+    SdlCloseWindow();
+    AskForContext(true);
+    sdl.window = MakeWindow(width, height, fullScreen, title, SDL_WINDOW_OPENGL);
+    if (!sdl.window) {
+        SdlFail("no OpenGL window");
+        // A plain window that opens where the OpenGL one did not: the driver has no format for us.
+        sdl.window = MakeWindow(width, height, fullScreen, title, 0);
+        if (!sdl.window) {
+            SdlFail("no window");
+            return WindowResult::NoWindow;
+        }
+        SetIcon(iconPath);
+        return WindowResult::NoPixelFormat;
+    }
+    SetIcon(iconPath);
+
+    sdl.context = SDL_GL_CreateContext(sdl.window);
+    if (!sdl.context) {
+        // Some drivers refuse an explicit profile for old versions; the plain request is compatible too.
+        AskForContext(false);
+        sdl.context = SDL_GL_CreateContext(sdl.window);
+    }
+    if (!sdl.context) {
+        SdlFail("no OpenGL context");
+        return WindowResult::NoContext;
+    }
+    if (SDL_GL_MakeCurrent(sdl.window, sdl.context) != 0) {
+        SdlFail("OpenGL context not made current");
+        SDL_GL_DeleteContext(sdl.context);
+        sdl.context = nullptr;
+        return WindowResult::NoCurrent;
+    }
+    return WindowResult::Ok;
+}
+
+void SdlCloseWindow()
+{
+    if (sdl.context) {
+        SDL_GL_MakeCurrent(sdl.window, nullptr);
+        SDL_GL_DeleteContext(sdl.context);
+        sdl.context = nullptr;
+    }
+    if (sdl.window) {
+        SDL_DestroyWindow(sdl.window);
+        sdl.window = nullptr;
+    }
+}
+
+bool SdlHasWindow() { return sdl.window != nullptr; }
+
+void SdlSwapBuffers()
+{
+    if (sdl.window && sdl.context)
+        SDL_GL_SwapWindow(sdl.window);
+}
+
+bool SdlSetSwapInterval(int interval)
+{
+    return sdl.context && SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+void SdlGetDrawableSize(int *w, int *h)
+{
+    int dw = 0, dh = 0;
+    if (sdl.window)
+        SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+    if (w) *w = dw;
+    if (h) *h = dh;
+}
+
+void SdlGetWindowSize(int *w, int *h)
+{
+    int ww = 0, wh = 0;
+    if (sdl.window)
+        SDL_GetWindowSize(sdl.window, &ww, &wh);
+    if (w) *w = ww;
+    if (h) *h = wh;
+}
+
+bool SdlSetFullScreen(bool on)
+{
+    if (!sdl.window)
+        return false;
+    if (SDL_SetWindowFullscreen(sdl.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        SdlFail("full screen refused");
+        return false;
+    }
+    if (!on)
+        SDL_SetWindowPosition(sdl.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return true;
+}
+
+void *SdlGetProcAddress(const char *name)
+{
+    return sdl.context && name ? SDL_GL_GetProcAddress(name) : nullptr;
+}
+
+const char *SdlGetGLString(unsigned name)
+{
+    if (!sdl.context)
+        return nullptr;
+    return reinterpret_cast<const char *>(glGetString(name));
+}

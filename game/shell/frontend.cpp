@@ -1,0 +1,15 @@
+// Until the menus exist, the front end shows the empty picture and flips frames
+// until the window is asked to close.
+#include "shell/frontend.h"
+
+#include "draw.h"
+#include "window.h"
+
+void RunFrontEnd()
+{
+    Picture::SetClearColor(0, 0, 0, 1);
+    while (!IsQuitRequested()) {
+        Picture::SetView(0, 0, 0, 1, true);
+        FlipScreen(true, true);
+    }
+}

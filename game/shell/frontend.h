@@ -1,0 +1,4 @@
+// The front end: runs until the player quits.
+#pragma once
+
+void RunFrontEnd();
