@@ -330,9 +330,19 @@ TEST_F(Headless, AudioPullRunsTheCallback) {
     platform->UnlockAudio();
     EXPECT_EQ(state.calls, 2);
 
+    // Following the clock, a second of waiting plays a second of sound, in pieces.
+    HeadlessSetAudioFollowsClock(true);
+    state = ToneState();
+    for (int i = 0; i < 100; i++)
+        platform->Delay(10);
+    EXPECT_EQ(state.frames, 44100);
+    EXPECT_GT(state.calls, 1);
+    HeadlessSetAudioFollowsClock(false);
+
     platform->CloseAudio();
     HeadlessPullAudio(out, 64);
-    EXPECT_EQ(state.calls, 2);
+    platform->Delay(10);
+    EXPECT_EQ(state.frames, 44100);
 
     HeadlessSetAudioAvailable(false);
     EXPECT_FALSE(platform->OpenAudio(Tone, &state, &rate));

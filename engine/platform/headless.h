@@ -54,6 +54,9 @@ bool HeadlessSavePng(const char *path, const uint8_t *rgb, int w, int h); // row
 
 // Audio: mixes frames through the callback OpenAudio registered (silence if none).
 int HeadlessPullAudio(int16_t *stereoOut, int frames);
+// On: every Delay also plays what a device would have in that time, so sounds end
+// and streams refill as the virtual clock runs (the simulator). Off: tests pull.
+void HeadlessSetAudioFollowsClock(bool on);
 
 // What a person would have seen.
 const std::vector<std::string> &HeadlessMessageBoxes(); // "caption: text"

@@ -60,6 +60,8 @@ struct HeadlessState {
     bool audioAvailable = true;
     AudioMixCallback audioCallback = nullptr;
     void *audioUser = nullptr;
+    bool audioFollowsClock = false;
+    uint64_t audioFramesPlayed = 0;   // by the clock, since audio followed it
 
     LauncherAnswer launcherAnswer = LauncherAnswer::Play;
     int launcherFullScreen = -1;

@@ -50,8 +50,14 @@ static uint64_t Counter() { return headless.clockMs; }
 static uint64_t CounterFrequency() { return 1000; }
 static uint32_t Ticks() { return (uint32_t)headless.clockMs; }
 
+static void PlayAudioToClock();
+
 // Time passes only here, and always a little, so every wait loop moves on.
-static void Delay(uint32_t ms) { headless.clockMs += std::max<uint32_t>(ms, 1); }
+static void Delay(uint32_t ms) {
+    headless.clockMs += std::max<uint32_t>(ms, 1);
+    if (headless.audioFollowsClock)
+        PlayAudioToClock();
+}
 
 // --- window ---------------------------------------------------------------
 
@@ -190,6 +196,22 @@ int HeadlessPullAudio(int16_t *stereoOut, int frames) {
     return frames;
 }
 
+void HeadlessSetAudioFollowsClock(bool on) {
+    headless.audioFollowsClock = on;
+    headless.audioFramesPlayed = headless.clockMs * kHeadlessAudioRate / 1000;
+}
+
+// Plays, into nowhere, the frames a device would have consumed by now.
+static void PlayAudioToClock() {
+    static int16_t scratch[2 * 1024];
+    uint64_t due = headless.clockMs * kHeadlessAudioRate / 1000;
+    while (headless.audioFramesPlayed < due) {
+        int frames = (int)std::min<uint64_t>(due - headless.audioFramesPlayed, 1024);
+        HeadlessPullAudio(scratch, frames);
+        headless.audioFramesPlayed += (uint64_t)frames;
+    }
+}
+
 // --- desktop --------------------------------------------------------------
 
 static void ShowMessageBox(const char *caption, const char *text, bool) {
@@ -302,7 +324,10 @@ void HeadlessReset() {
 }
 
 // Setting the clock is not time passing: no frames are skipped by it.
-void HeadlessSetClock(uint32_t ms) { headless.clockMs = headless.lastFlipMs = ms; }
+void HeadlessSetClock(uint32_t ms) {
+    headless.clockMs = headless.lastFlipMs = ms;
+    headless.audioFramesPlayed = headless.clockMs * kHeadlessAudioRate / 1000;
+}
 uint32_t HeadlessClock() { return (uint32_t)headless.clockMs; }
 int HeadlessFlipCount() { return headless.flips; }
 

@@ -162,6 +162,7 @@ int main(int argc, char **argv) {
     HeadlessSetLauncherAnswer(answer, fullScreen, gamepad);
     HeadlessSetCloseFrame((int)frames);
     HeadlessSetFlipHook(OnFlip, nullptr);
+    HeadlessSetAudioFollowsClock(true);   // sounds end and music streams as time passes
 
     platform = HeadlessPlatform();
 #ifdef SIM_HAS_ENTRY

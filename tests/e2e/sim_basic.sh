@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The simulator end to end: a run that flips and takes a picture, the same run
+# again giving the same bytes, the launcher's Quit, and no display.
+# $1 = the build folder.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+sim="$build/talvane-sim"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A program folder of its own: the build's data linked in, but .stt files and
+# preferences written here, so parallel runs never share them.
+make_folder() {
+    local dir="$work/$1"
+    mkdir -p "$dir/data"
+    for entry in "$build"/data/*; do
+        [ -e "$entry" ] || continue
+        case "$entry" in *.stt) ;; *) ln -s "$entry" "$dir/data/" ;; esac
+    done
+    [ -d "$build/resources" ] && ln -s "$build/resources" "$dir/resources"
+    echo "$dir"
+}
+
+png_size() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read(24)
+assert data[:8] == b'\x89PNG\r\n\x1a\n' and data[12:16] == b'IHDR', 'not a PNG'
+print('%dx%d' % struct.unpack('>II', data[16:24]))
+PY
+}
+
+# 1. Frames and a shot.
+for run in 1 2; do
+    folder=$(make_folder "run$run")
+    out="$work/out$run.txt"
+    (cd "$work" && "$sim" --program-folder "$folder" --frames 200 --shot "100:a$run.png" --trace) >"$out" \
+        || fail "run $run exited $?: $(cat "$out")"
+    last=$(tail -n 1 "$out")
+    [[ "$last" == "sim: frames="*" exit=0"* ]] || fail "summary line: $last"
+    frames=$(sed -E 's/^sim: frames=([0-9]+).*/\1/' <<<"$last")
+    [ "$frames" -ge 200 ] || fail "only $frames frames"
+    grep -qx "trace: window created 800x600 windowed" "$out" || fail "no window traced"
+    [ "$(png_size "$work/a$run.png")" = "800x600" ] || fail "shot is $(png_size "$work/a$run.png")"
+done
+# Same options, same data: same lines and same picture.
+cmp -s "$work/out1.txt" "$work/out2.txt" || { diff "$work/out1.txt" "$work/out2.txt" | head; fail "runs differ"; }
+cmp -s "$work/a1.png" "$work/a2.png" || fail "shots differ"
+
+# 2. Quit in the launcher: no window, both .stt files rewritten from what was loaded.
+folder=$(make_folder quit)
+printf '\000\007' >"$folder/data/fullscreen.stt"   # full screen, plus a stray byte
+printf '\001' >"$folder/data/gamepad.stt"
+out="$work/quit.txt"
+"$sim" --program-folder "$folder" --launcher quit --trace >"$out" || fail "quit exited $?"
+grep -q "window created" "$out" && fail "quit opened a window"
+grep -qx "trace: launcher: quit fullscreen=1 gamepad=1" "$out" || fail "launcher not shown the loaded boxes: $(cat "$out")"
+[ "$(tail -n 1 "$out")" = "sim: frames=0 exit=0" ] || fail "quit summary: $(tail -n 1 "$out")"
+[ "$(xxd -p "$folder/data/fullscreen.stt")" = "00" ] || fail "fullscreen.stt: $(xxd -p "$folder/data/fullscreen.stt")"
+[ "$(xxd -p "$folder/data/gamepad.stt")" = "01" ] || fail "gamepad.stt: $(xxd -p "$folder/data/gamepad.stt")"
+
+# Missing files: the defaults, written out.
+folder=$(make_folder quit-defaults)
+"$sim" --program-folder "$folder" --launcher quit >/dev/null || fail "quit with defaults exited $?"
+[ "$(xxd -p "$folder/data/fullscreen.stt")" = "01" ] || fail "default fullscreen.stt"
+[ "$(xxd -p "$folder/data/gamepad.stt")" = "00" ] || fail "default gamepad.stt"
+
+# 3. No display: said so, and a failing exit instead of running blind.
+folder=$(make_folder nodisplay)
+set +e
+timeout 20 "$sim" --program-folder "$folder" --no-display --frames 100 >"$work/nodisplay.txt" 2>&1
+code=$?
+set -e
+[ "$code" -ne 0 ] && [ "$code" -ne 124 ] || fail "no display exited $code"
+
+echo "sim_basic: ok"
