@@ -1,0 +1,220 @@
+// Input: the key table and its merges, WaitKeyReleased ending, joystick thresholds,
+// and the mouse mapped into the 800 x 600 picture.
+#include "input.h"
+#include "platform/headless.h"
+#include "window.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform = HeadlessPlatform();
+        HeadlessReset();
+        window = new GameWindow();
+        ASSERT_TRUE(window->Create(800, 600, 16, true, "input test"));
+    }
+    void TearDown() override { delete window; }
+    GameWindow *window = nullptr;
+};
+
+int Hid(const char *name)
+{
+    int code = HeadlessScancodeForName(name);
+    EXPECT_GT(code, 0) << name;
+    return code;
+}
+
+TEST(KeyTable, RowsAreDistinctExceptTheMergedKeys)
+{
+    std::map<int, std::vector<int>> idsByCode;
+    for (int id = 0; id < kKeyCount; id++) {
+        EXPECT_EQ(kKeyTable[id].id, id);
+        idsByCode[kKeyTable[id].scancode].push_back(id);
+        EXPECT_NE(kKeyTable[id].scancode, 0) << "id " << id;
+    }
+    for (const auto &[code, ids] : idsByCode)
+        EXPECT_EQ(ids.size(), 1u) << "scancode " << code << " named twice";
+
+    // Only the two shifts, the two controls and alt carry a second key.
+    const std::set<int> merged = {5, 6, 8, 9, 77};
+    for (int id = 0; id < kKeyCount; id++)
+        EXPECT_EQ(kKeyTable[id].alternate != 0, merged.count(id) == 1) << "id " << id;
+    EXPECT_EQ(kKeyTable[5].alternate, kKeyTable[6].scancode);
+    EXPECT_EQ(kKeyTable[6].alternate, kKeyTable[5].scancode);
+    EXPECT_EQ(kKeyTable[8].alternate, kKeyTable[9].scancode);
+    EXPECT_EQ(kKeyTable[9].alternate, kKeyTable[8].scancode);
+
+    for (int id = 0; id < kKeyCount; id++)
+        EXPECT_EQ(kKeyTable[id].letter, id >= KeyA && id < KeyA + 26 ? 'A' + (id - KeyA) : 0) << "id " << id;
+}
+
+TEST_F(InputTest, KeysReportTheirIds)
+{
+    struct Case {
+        const char *key;
+        std::set<int> down;
+    };
+    const Case cases[] = {
+        {"LEFT", {0}}, {"UP", {1}}, {"DOWN", {2}}, {"RIGHT", {3}}, {"SPACE", {4}},
+        {"RSHIFT", {5, 6}}, {"LSHIFT", {5, 6}}, {"RETURN", {7}},
+        {"LCTRL", {8, 9}}, {"RCTRL", {8, 9}},
+        {"F1", {10}}, {"F12", {21}}, {"ESCAPE", {24}},
+        {"A", {25}}, {"B", {26}}, {"P", {40}}, {"Z", {50}},
+        {"0", {51}}, {"1", {52}}, {"9", {60}},
+        {"KP0", {61}}, {"KP9", {70}}, {"KP_ADD", {72}}, {"KP_SUBTRACT", {73}},
+        {"CLEAR", {76}}, {"LALT", {77}}, {"RALT", {77}}, {"LWIN", {78}}, {"RWIN", {79}},
+        {"SEMICOLON", {82}}, {"BACKQUOTE", {88}}, {"LBRACKET", {89}}, {"APOSTROPHE", {92}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        HeadlessSetKey(Hid(c.key), true);
+        for (int id = 0; id < 256; id++)
+            ASSERT_EQ(IsKeyDown(static_cast<uint8_t>(id)), c.down.count(id) == 1) << "id " << id;
+        HeadlessSetKey(Hid(c.key), false);
+    }
+}
+
+TEST_F(InputTest, WaitKeyReleasedEnds)
+{
+    // Already up: returns at once.
+    uint32_t start = HeadlessClock();
+    WaitKeyReleased(40);
+    EXPECT_EQ(HeadlessClock(), start);
+
+    // Released by the script three frames on: the wait keeps the key state fresh.
+    HeadlessSetKey(Hid("P"), true);
+    std::string error;
+    std::string script = std::to_string(HeadlessCurrentFrame() + 3) + " key up P\n";
+    ASSERT_TRUE(HeadlessParseScript(script.c_str(), &error)) << error;
+    start = HeadlessClock();
+    WaitKeyReleased(40);
+    EXPECT_FALSE(IsKeyDown(40));
+    EXPECT_GT(HeadlessClock() - start, 2u * kHeadlessFramePeriodMs);
+    EXPECT_LT(HeadlessClock() - start, 4u * kHeadlessFramePeriodMs);
+
+    // Held while the window is asked to close: the wait gives up.
+    HeadlessSetKey(Hid("P"), true);
+    HeadlessPushEvent(PlatformEventType::Quit);
+    start = HeadlessClock();
+    WaitKeyReleased(40);
+    EXPECT_TRUE(IsKeyDown(40));
+    EXPECT_TRUE(IsQuitRequested());
+    EXPECT_LE(HeadlessClock() - start, 10u);
+}
+
+TEST_F(InputTest, JoystickThresholds)
+{
+    EXPECT_FALSE(IsJoystickLeft(1)); // not captured: false without touching the device
+    HeadlessSetJoystick(0, true, 0, 0, 15);
+    EXPECT_FALSE(IsJoystickLeft(0));
+    EXPECT_FALSE(IsJoystickButtonDown(0, 1));
+    ASSERT_TRUE(CaptureJoystick(0));
+    EXPECT_FALSE(CaptureJoystick(2));
+    EXPECT_FALSE(CaptureJoystick(-1));
+    EXPECT_FALSE(IsJoystickUp(2));
+    EXPECT_FALSE(IsJoystickButtonDown(-1, 1));
+
+    struct Case {
+        uint16_t v;
+        bool low, high;
+    };
+    const Case cases[] = {
+        {0, true, false}, {10, true, false}, {11, false, false}, {32768, false, false},
+        {65500, false, false}, {65501, false, true}, {65535, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.v);
+        HeadlessSetJoystick(0, true, c.v, 32768, 0);
+        EXPECT_EQ(IsJoystickLeft(0), c.low);
+        EXPECT_EQ(IsJoystickRight(0), c.high);
+        EXPECT_FALSE(IsJoystickUp(0));
+        EXPECT_FALSE(IsJoystickDown(0));
+        HeadlessSetJoystick(0, true, 32768, c.v, 0);
+        EXPECT_EQ(IsJoystickUp(0), c.low);
+        EXPECT_EQ(IsJoystickDown(0), c.high);
+        EXPECT_FALSE(IsJoystickLeft(0));
+    }
+
+    HeadlessSetJoystick(0, true, 32768, 32768, 1 | 4);
+    EXPECT_TRUE(IsJoystickButtonDown(0, 1));
+    EXPECT_FALSE(IsJoystickButtonDown(0, 2));
+    EXPECT_TRUE(IsJoystickButtonDown(0, 4));
+    EXPECT_FALSE(IsJoystickButtonDown(0, 8));
+
+    // Unplugged: reads as centred with nothing pressed.
+    HeadlessSetJoystick(0, false, 0, 0, 15);
+    EXPECT_FALSE(IsJoystickLeft(0));
+    EXPECT_FALSE(IsJoystickButtonDown(0, 15));
+
+    HeadlessSetJoystick(0, true, 0, 0, 15);
+    ReleaseJoystick(0);
+    EXPECT_FALSE(IsJoystickLeft(0));
+    EXPECT_FALSE(IsJoystickButtonDown(0, 1));
+}
+
+TEST_F(InputTest, MouseInPicturePixels)
+{
+    HeadlessSetMouse(123, 456);
+    HeadlessSetMouseButton(true);
+    EXPECT_EQ(GetMouseX(), 123);
+    EXPECT_EQ(GetMouseY(), 456);
+    EXPECT_TRUE(IsMouseButtonDown());
+    HeadlessSetMouse(-5, 700);
+    EXPECT_EQ(GetMouseX(), -5);
+    EXPECT_EQ(GetMouseY(), 700);
+    SetMousePosition(400, 300);
+    EXPECT_EQ(GetMouseX(), 400);
+    EXPECT_EQ(GetMouseY(), 300);
+
+    HideMouseCursor();
+    HideMouseCursor();
+    ShowMouseCursor();
+    EXPECT_TRUE(HeadlessCursorVisible());
+    HideMouseCursor();
+    EXPECT_FALSE(HeadlessCursorVisible());
+}
+
+// Full screen on a 1920 x 1080 desktop shows the picture as 1440 x 1080 at x = 240.
+TEST(InputLetterbox, MouseMapsBackIntoThePicture)
+{
+    platform = HeadlessPlatform();
+    HeadlessReset();
+    HeadlessSetDesktopSize(1920, 1080);
+    GameWindow window;
+    ASSERT_TRUE(window.Create(800, 600, 16, false, "input test"));
+    PictureRect r = GetPictureRect();
+    ASSERT_EQ(r.w, 1440);
+    ASSERT_EQ(r.h, 1080);
+    ASSERT_EQ(r.x, 240);
+
+    struct Case {
+        int wx, wy, px, py;
+    };
+    const Case cases[] = {
+        {240, 0, 0, 0}, {960, 540, 400, 300}, {1679, 1079, 799, 599},
+        {0, 0, -134, 0}, {1919, 1079, 932, 599},
+    };
+    for (const Case &c : cases) {
+        HeadlessSetMouse(c.wx, c.wy);
+        EXPECT_EQ(GetMouseX(), c.px) << c.wx;
+        EXPECT_EQ(GetMouseY(), c.py) << c.wy;
+    }
+    // Warping goes forward through the same mapping and reads back unchanged.
+    for (int x : {0, 1, 399, 799})
+        for (int y : {0, 300, 599}) {
+            SetMousePosition(x, y);
+            EXPECT_EQ(GetMouseX(), x);
+            EXPECT_EQ(GetMouseY(), y);
+        }
+}
+
+} // namespace
