@@ -2,17 +2,13 @@
 // box are answered from the options, input comes from a script by frame number,
 // and the run ends with one summary line, so the same script gives the same run.
 #include "platform/headless.h"
+#include "shell/entry.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#if __has_include("shell/entry.h")
-#include "shell/entry.h"
-#define SIM_HAS_ENTRY 1
-#endif
 
 #include <GL/gl.h>
 
@@ -165,12 +161,7 @@ int main(int argc, char **argv) {
     HeadlessSetAudioFollowsClock(true);   // sounds end and music streams as time passes
 
     platform = HeadlessPlatform();
-#ifdef SIM_HAS_ENTRY
     int code = TalvaneMain();
-#else
-    fprintf(stderr, "sim: this build has no program entry yet\n");
-    int code = 1;
-#endif
 
     for (const Shot &shot : shots)
         if (!shot.taken)

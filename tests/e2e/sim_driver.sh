@@ -33,19 +33,23 @@ click() {
 
 frames_of() { sed -nE 's/^sim: frames=([0-9]+) exit=0.*/\1/p' "$1"; }
 
+# Going on means flipping past the page's three frames (the window's first and
+# the page twice) until the close the simulator asks for at frame 60.
 for area in "continue 400 400" "outside 100 100"; do
     set -- $area
     click "$@"
     grep -q "open document" "$work/$1.txt" && fail "$1: opened a document"
+    grep -qx "trace: close requested at frame 60" "$work/$1.txt" || fail "$1: did not run on: $(cat "$work/$1.txt")"
     frames=$(frames_of "$work/$1.txt")
-    [ -n "$frames" ] && [ "$frames" -ge 60 ] || fail "$1: did not go on: $(tail -n 1 "$work/$1.txt")"
+    [ -n "$frames" ] && [ "$frames" -gt 40 ] || fail "$1: did not go on: $(tail -n 1 "$work/$1.txt")"
 done
 
 click driver 600 400
 grep -Eq '^trace: open document: https?://[^ ]+/download\.php\?name=nodriver$' "$work/driver.txt" \
     || fail "driver: no driver page opened: $(cat "$work/driver.txt")"
-frames=$(frames_of "$work/driver.txt")
-[ -n "$frames" ] && [ "$frames" -lt 60 ] || fail "driver: did not end at once: $(tail -n 1 "$work/driver.txt")"
+grep -q "close requested" "$work/driver.txt" && fail "driver: ran on after the click"
+[ "$(frames_of "$work/driver.txt")" = 3 ] || fail "driver: did not end at once: $(tail -n 1 "$work/driver.txt")"
+grep -qx "trace: window closed" "$work/driver.txt" || fail "driver: window not torn down"
 
 # An accelerated renderer never shows the page: no wait, straight on.
 "$sim" --program-folder "$(make_folder fast)" --renderer "llvmpipe (LLVM)" --frames 5 >"$work/fast.txt" \
