@@ -4,6 +4,7 @@
 #include "levels/pathtable.h"
 
 #include "mathutil.h"
+#include "util.h"
 
 #include <cmath>
 #include <new>
@@ -31,15 +32,10 @@ SegmentF ToFloat(const PathSegment &s) {
 }
 
 // B(t) in double precision, stored as floats.
-Sample Evaluate(const SegmentF &s, float tf) {
-    double t = tf;
-    double u = 1.0 - t;
-    double a = u * u * u;
-    double b = 3.0 * u * u * t;
-    double c = 3.0 * u * t * t;
-    double d = t * t * t;
-    return {static_cast<float>(a * s.p0x + b * s.p1x + c * s.p2x + d * s.p3x),
-            static_cast<float>(a * s.p0y + b * s.p1y + c * s.p2y + d * s.p3y)};
+Sample Evaluate(const SegmentF &s, float t) {
+    Point2d b;
+    CubicBezierPoint(&b, {s.p0x, s.p0y}, {s.p3x, s.p3y}, {s.p1x, s.p1y}, {s.p2x, s.p2y}, t);
+    return {static_cast<float>(b.x), static_cast<float>(b.y)};
 }
 
 bool IsNewPoint(const Sample &prev, const Sample &b) {
