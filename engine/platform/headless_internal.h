@@ -3,6 +3,7 @@
 
 #include "platform/headless.h"
 
+#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -30,9 +31,27 @@ struct ScriptEvent {
 
 constexpr int kScancodeCount = 512;
 
+// The virtual clock may be read from any thread, like a real one; it only
+// moves on the thread that waits.
+struct VirtualMs {
+    std::atomic<uint64_t> ms{0};
+    VirtualMs() = default;
+    VirtualMs(const VirtualMs &other) : ms(other.ms.load(std::memory_order_relaxed)) {}
+    VirtualMs &operator=(const VirtualMs &other) { return *this = (uint64_t)other; }
+    VirtualMs &operator=(uint64_t value) {
+        ms.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    VirtualMs &operator+=(uint64_t delta) {
+        ms.fetch_add(delta, std::memory_order_relaxed);
+        return *this;
+    }
+    operator uint64_t() const { return ms.load(std::memory_order_relaxed); }
+};
+
 // Everything HeadlessReset puts back (the audio lock lives beside it).
 struct HeadlessState {
-    uint64_t clockMs = 0;
+    VirtualMs clockMs;
     uint64_t lastFlipMs = 0;
     int flips = 0;
     int frameAtLastFlip = 0;   // the script's frame number when the last swap happened
