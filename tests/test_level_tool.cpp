@@ -1,0 +1,208 @@
+// talvane-level as level makers use it: every file of the campaign decompiles and
+// compiles back to the same bytes, so does any file at all, and check finds each
+// broken rule and passes the campaign.
+#include "levels/records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBuild = TALVANE_BUILD_DIR;
+const std::string kTool = kBuild + "/talvane-level";
+
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+ToolRun Tool(const std::string &arguments) {
+    ToolRun r;
+    FILE *p = popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
+    if (!p) return {-1, ""};
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    r.status = pclose(p);
+    return r;
+}
+
+std::vector<uint8_t> Read(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Write(const fs::path &path, const void *data, size_t size) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(static_cast<const char *>(data), size);
+}
+
+fs::path Scratch(const std::string &name) {
+    fs::path dir = fs::path(kBuild) / "tests/level_tool" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+// decompile, then compile the text: the bytes the game reads must come back.
+void ExpectRoundTrip(const fs::path &file) {
+    SCOPED_TRACE(file.string());
+    fs::path text = Scratch(file.filename().string() + ".txt");
+    fs::path back = Scratch(file.filename().string() + ".back");
+    ToolRun d = Tool("decompile " + file.string() + " > " + text.string());
+    ASSERT_EQ(d.status, 0) << d.output;
+    ToolRun c = Tool("compile " + text.string() + " " + back.string());
+    ASSERT_EQ(c.status, 0) << c.output;
+    std::vector<uint8_t> want = Read(file), got = Read(back);
+    size_t size = want.size() >= kLevelFileSize ? kLevelFileSize : kLayerFileSize;
+    want.resize(size, 0);  // longer files: the game reads the start; shorter: zeros
+    ASSERT_EQ(got.size(), size);
+    EXPECT_TRUE(want == got);
+}
+
+std::vector<fs::path> Campaign(const char *folder, const char *extension) {
+    std::vector<fs::path> files;
+    fs::path root = fs::path(kBuild) / "data" / folder;
+    if (!fs::exists(root)) return files;
+    for (const auto &e : fs::recursive_directory_iterator(root))
+        if (e.path().extension() == extension) files.push_back(e.path());
+    return files;
+}
+
+TEST(LevelTool, EveryCampaignFileRoundTrips) {
+    std::vector<fs::path> levels = Campaign("levels", ".lev");
+    std::vector<fs::path> paths = Campaign("kamikaze", ".spl");
+    ASSERT_GE(levels.size(), 18u);
+    ASSERT_GE(paths.size(), 12u);
+    ASSERT_LE(paths.size(), 20u);
+    for (const fs::path &f : levels) ExpectRoundTrip(f);
+    for (const fs::path &f : paths) ExpectRoundTrip(f);
+}
+
+TEST(LevelTool, AnyFileRoundTrips) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> noise(kLevelFileSize + 1);
+    for (uint8_t &b : noise) b = static_cast<uint8_t>(random());
+    Write(Scratch("noise.lev"), noise.data(), noise.size());
+    ExpectRoundTrip(Scratch("noise.lev"));
+
+    // Mostly sensible, with the odd number no statement can say.
+    static LevelStore store;
+    store = LevelStore{};
+    std::memset(store.levelName, 'z', sizeof store.levelName);
+    store.layerCount = 3;
+    store.layers[1].segmentCount = 2;
+    store.layers[1].segments[1].p2x = -0.0;
+    store.layers[2].aliens[4].type = 7;
+    store.layers[2].aliens[4].active = 2;
+    store.layers[2].aliens[5].type = 3;
+    store.layers[2].aliens[5].active = 1;
+    store.layers[2].aliens[5].width = std::numeric_limits<float>::quiet_NaN();
+    store.layers[2].aliens[5].hitPoints = 3;
+    store.layers[31].trigger = 9;
+    Write(Scratch("odd.lev"), &store, sizeof store);
+    ExpectRoundTrip(Scratch("odd.lev"));
+
+    std::vector<uint8_t> hundred(100, 0x5a);
+    Write(Scratch("short.spl"), hundred.data(), hundred.size());
+    ExpectRoundTrip(Scratch("short.spl"));
+}
+
+TEST(LevelTool, CompileReportsTheLine) {
+    struct Case {
+        const char *source;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"layer\n", "line 1: the first statement is 'level' or 'kamikaze'"},
+        {"level\nlayer\nalien 32 3  1 1  32 32\n", "line 3: slot must be 0 to 31"},
+        {"level\nlayer\nalien 1 3  1 1  32 32\ngap 1\n", "line 4: slot 1 is given twice"},
+        {"level\nsegment 1 2 3 4 5 6 7 8\n", "line 2: segment outside a layer"},
+        {"level\nlayer\nsegment 1 2 3 4 5 6 7\n", "line 3: segment needs 8 numbers"},
+        {"kamikaze\nsegment 0 0 1 1 2 2 3 x\n", "line 2: not a number: x"},
+        {"level\nlength 99999999999\n", "line 2: length N"},
+        {"level\nraw 238120 00\n", "line 2: raw OFFSET HEX"},
+    };
+    for (const Case &c : cases) {
+        fs::path source = Scratch("bad.txt");
+        Write(source, c.source, std::strlen(c.source));
+        ToolRun r = Tool("compile " + source.string() + " " + Scratch("bad.lev").string());
+        EXPECT_NE(r.status, 0) << c.source;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST(LevelTool, CheckNamesEachBrokenRule) {
+    const char *header = "level\nname Fine name\nlength 900\nlayer\ntrigger 900\npraise 0\n";
+    const char *path = "segment 400 -80  400 0  400 100  400 200\n";
+    struct Case {
+        std::string body;
+        const char *message;
+    };
+    const Case cases[] = {
+        {std::string(path) + "alien 0 11  400 100  32 32\n", nullptr},
+        {std::string(path) + "alien 0 11  820 100  32 32\n", "layer 0: slot 0 (type 11): hover point"},
+        {std::string(path) + "alien 3 11  400 -10  32 32\n", "layer 0: slot 3 (type 11): hover point"},
+        {"segment 400 -80  400 0  400 300  400 700\nalien 0 11  400 100  32 32\n",
+         "layer 0: slot 0 (type 11): path end"},
+        {"alien 0 11  400 100  32 32\n", "layer 0: holds aliens but has no path"},
+        {"segment 5 5 5 5 5 5 5 5\nalien 0 11  400 100  32 32\n", "layer 0: holds aliens but has no path"},
+        {std::string(path) + "alien 2 11  400 100  32 30\n", "slot 2 (type 11): size 32 x 30 differs"},
+        {std::string(path) + "alien 0 8  400 100  800 120\n", "width 800 must stay below 780"},
+        {std::string(path) + "alien 0 26  400 100  32 32\n", "no such alien type"},
+        {std::string(path) + "alien 0 22  400 100  200 190\nalien 1 22  400 100  200 190\n",
+         "2 final bosses"},
+        {std::string(path) + "layer\ntrigger -2\npraise 0\n" + path, "layer 1: trigger -2 is below -1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        fs::path source = Scratch("rule.txt"), level = Scratch("rule.lev");
+        std::string text = header + c.body;
+        Write(source, text.data(), text.size());
+        ASSERT_EQ(Tool("compile " + source.string() + " " + level.string()).status, 0);
+        ToolRun r = Tool("check --builtin " + level.string());
+        if (!c.message) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            continue;
+        }
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+
+    std::string named = "level\nname Wave: two?\nlayer\n";
+    Write(Scratch("name.txt"), named.data(), named.size());
+    ASSERT_EQ(Tool("compile " + Scratch("name.txt").string() + " " + Scratch("name.lev").string()).status, 0);
+    ToolRun r = Tool("check --builtin " + Scratch("name.lev").string());
+    EXPECT_NE(r.output.find("characters the banner font cannot show: ':' '?'"), std::string::npos) << r.output;
+}
+
+TEST(LevelTool, CheckCataloguesAndTheCampaign) {
+    // The serpent divides by the fire delay / 10 on every difficulty.
+    fs::path root = Scratch("root");
+    std::string ini = "[DATA]\r\nL1=good.lev\r\nD1=140\r\nB1=0\r\nS1=1\r\nM1=data\\audio\\m_jungle.ogg\r\n";
+    Write(root / "levels.ini", ini.data(), ini.size());
+    fs::copy_file(Campaign("levels", ".lev").at(0), root / "good.lev", fs::copy_options::overwrite_existing);
+    ToolRun r = Tool("check --builtin --root " + root.string() + " " + (root / "levels.ini").string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("level 1: D 140 gives a fire delay of -10 on difficulty 3"), std::string::npos)
+        << r.output;
+
+    // The whole campaign, with the sprite sizes of the built pictures when they exist.
+    std::string files;
+    for (const fs::path &f : Campaign("levels", ".ini")) files += " " + f.string();
+    for (const fs::path &f : Campaign("kamikaze", ".spl")) files += " " + f.string();
+    r = Tool("check --root " + kBuild + files);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(": 0 errors"), std::string::npos) << r.output;
+}
+
+}  // namespace
