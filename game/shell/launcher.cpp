@@ -1,6 +1,6 @@
 // The launcher's two choices, kept as one raw byte each. The files are the
-// player's, so they live where the player's files live (GetUserFilePath), and a
-// copy shipped beside the program is read when the player has none yet.
+// player's, so they live where the player's files live, and a copy shipped
+// beside the program is read when the player has none yet.
 #include "shell/launcher.h"
 
 #include "game.h"
@@ -32,10 +32,8 @@ bool ReadFirstByte(const char *path, uint8_t *value)
 void LoadByte(const char *relativePath, uint8_t *value)
 {
     char path[kPathSize];
-    snprintf(path, sizeof path, "%s", GetUserFilePath(relativePath));
-    if (ReadFirstByte(path, value))
-        return;
-    ReadFirstByte(GetDataPath(relativePath), value);
+    snprintf(path, sizeof path, "%s", GetUserFileReadPath(relativePath));
+    ReadFirstByte(path, value);
 }
 
 void SaveByte(const char *relativePath, uint8_t value)
