@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The real game under Xvfb: start it from a copy of the program folder, answer
+# the launcher with Return, see the 800 x 600 game window mapped, close it the
+# way a window manager's close button does (WM_DELETE_WINDOW), and check that it
+# exits 0 having written both start-up settings files.
+# Usage: smoke_xvfb.sh BUILD_DIR   (TALVANE_SMOKE_SHOTS=DIR also keeps screenshots)
+set -euo pipefail
+
+build=$(cd "${1:?usage: smoke_xvfb.sh BUILD_DIR}" && pwd)
+fail() { echo "smoke: $*" >&2; exit 1; }
+[ -x "$build/talvane" ] || fail "no $build/talvane"
+for tool in xvfb-run xdotool cc; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+game="$work/game"
+mkdir -p "$game/data"
+cp "$build/talvane" "$game/"
+[ -d "$build/resources" ] && cp -r "$build/resources" "$game/"
+# The data as links, so the copy is cheap; the settings files must be the run's own.
+[ -d "$build/data" ] && cp -rs "$build/data/." "$game/data/"
+rm -f "$game/data/fullscreen.stt" "$game/data/gamepad.stt"
+
+# What a window manager sends when its close button is pressed.
+cat > "$work/wmclose.c" <<'C'
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char **argv)
+{
+    if (argc != 2) return 2;
+    Display *d = XOpenDisplay(NULL);
+    if (!d) return 2;
+    Window w = (Window)strtoul(argv[1], NULL, 0);
+    XEvent e = {0};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    int ok = XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok ? 0 : 3;
+}
+C
+cc -o "$work/wmclose" "$work/wmclose.c" -lX11 || fail "cannot build the close helper (libx11-dev)"
+
+cat > "$work/inside.sh" <<'INSIDE'
+#!/usr/bin/env bash
+set -uo pipefail
+work=$1
+shots=${TALVANE_SMOKE_SHOTS:-}
+fail() { echo "smoke: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+
+# Prints the first visible window whose name matches, waiting up to 30 s.
+find_window() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+cd "$work/game"
+./talvane </dev/null >"$work/talvane.log" 2>&1 &
+pid=$!
+
+launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
+sleep 0.5
+[ -n "$shots" ] && import -window root "$shots/launcher.png"
+xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
+xdotool key Return
+
+window=$(find_window '^Talvane$') || fail "no game window after Play"
+geometry=""
+for _ in $(seq 100); do
+  geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')
+  [ "$geometry" = "800x600" ] && break
+  sleep 0.1
+done
+[ "$geometry" = "800x600" ] || fail "game window is '$geometry', not 800x600"
+echo "smoke: game window $window mapped, $geometry"
+sleep 1
+[ -n "$shots" ] && import -window root "$shots/game.png"
+
+"$work/wmclose" "$window" || fail "could not send the close request"
+for _ in $(seq 200); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill "$pid"
+  fail "still running 20 s after the close request"
+fi
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "smoke: exited 0 after the close request"
+INSIDE
+chmod +x "$work/inside.sh"
+
+export XDG_DATA_HOME="$work/xdg"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" || {
+  echo "--- talvane output ---" >&2
+  grep -v '^ALSA lib' "$work/talvane.log" | tail -20 >&2 || true
+  fail "run failed"
+}
+
+# Played windowed without the gamepad: one byte each.
+[ "$(od -An -tx1 "$game/data/fullscreen.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "fullscreen.stt is not the byte 01"
+[ "$(od -An -tx1 "$game/data/gamepad.stt" 2>/dev/null | tr -d ' \n')" = "00" ] || fail "gamepad.stt is not the byte 00"
+echo "smoke: both settings files written"
