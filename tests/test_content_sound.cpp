@@ -10,10 +10,12 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace fixtures;
@@ -241,6 +243,16 @@ TEST_F(ContentSound, EveryMusicTrackStreamsAndLoopsWithoutAClick)
         std::string path = kAudio + name;
         SoundClip stream;
         ASSERT_TRUE(stream.OpenStream(path.c_str()));
+        // The stream itself is heard: a second of it through the refill thread.
+        stream.SetVolume(100);
+        stream.PlayStream(true);
+        int heardPeak = 0;
+        for (int i = 0; i < 40; i++) {
+            heardPeak = std::max(heardPeak, Peak(Pull(1024)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        stream.Stop();
+        EXPECT_GT(heardPeak, 328);
 
         // Decode it whole through the engine's in-memory reader, as the stream does.
         FILE *f = fopen(path.c_str(), "rb");
