@@ -1,0 +1,114 @@
+// talvane-art: draws every picture of the data folder from content/art.
+// Usage: talvane-art SOURCE_DIR BUILD_DIR FONT_DIR [STAMP]
+#include "art.h"
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string &path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "art: cannot read %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (line.empty()) continue;
+        std::vector<std::string> fields;
+        std::string field;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted) {
+                fields.push_back(field);
+                field.clear();
+            } else
+                field += c;
+        }
+        fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+void WriteContactSheet(const std::string &path, Image &picture, const std::vector<NamedRect> &cells,
+                       int scale) {
+    Image sheet(picture.width * scale, picture.height * scale);
+    cairo_t *cr = sheet.cr;
+    for (int y = 0; y < sheet.height; y += 8)
+        for (int x = 0; x < sheet.width; x += 8) {
+            double v = ((x / 8 + y / 8) % 2) ? 0.16 : 0.22;
+            cairo_set_source_rgb(cr, v, v, v + 0.02);
+            cairo_rectangle(cr, x, y, 8, 8);
+            cairo_fill(cr);
+        }
+    cairo_save(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, picture.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    SetFace(cr, Face::CondensedBold, 9);
+    for (const NamedRect &cell : cells) {
+        cairo_rectangle(cr, cell.rect.x1 * scale + 0.5, cell.rect.y1 * scale + 0.5, cell.rect.Width() * scale - 1,
+                        cell.rect.Height() * scale - 1);
+        cairo_set_source_rgba(cr, 1, 0.9, 0.1, 0.9);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        double tx = cell.rect.x1 * scale + 2, ty = cell.rect.y1 * scale + 9;
+        cairo_new_path(cr);
+        TextPath(cr, cell.name, tx, ty, 0);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke_preserve(cr);
+        cairo_set_source_rgb(cr, 1, 1, 0.6);
+        cairo_fill(cr);
+    }
+    WritePng(sheet, path);
+}
+
+int main(int argc, char **argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: talvane-art SOURCE_DIR BUILD_DIR FONT_DIR [STAMP]\n");
+        return 2;
+    }
+    auto start = std::chrono::steady_clock::now();
+    ArtPaths paths;
+    paths.source = argv[1];
+    std::string build = argv[2];
+    paths.data = build + "/data";
+    paths.resources = build + "/resources";
+    paths.contact = build + "/contact";
+    LoadFaces(argv[3]);
+
+    LoadAlienTable(paths.source);
+    MakeWeapons(paths);
+    MakeShipPictures(paths);
+    MakeAliens(paths);
+    MakeBackdrops(paths);
+    MakeFrontEnd(paths);
+    MakeFonts(paths);
+    MakeHelp(paths);
+
+    FreeFaces();
+    cairo_debug_reset_static_data();
+    if (argc > 4) {
+        std::ofstream stamp(argv[4]);
+        stamp << "pictures made\n";
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("art: every picture written in %.2f s (contact sheets in %s)\n", seconds, paths.contact.c_str());
+    return 0;
+}

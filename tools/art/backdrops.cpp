@@ -1,0 +1,357 @@
+// The four backdrops and their overlays. Every one tiles both ways: noise is periodic over
+// the picture, and every shape near an edge is drawn again one period over.
+#include "art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace palette;
+
+namespace {
+
+const double kTau = 2 * M_PI;
+
+// Sets every pixel from a function of (x, y) giving straight RGBA in 0..1.
+void PerPixel(Image &image, const std::function<void(int, int, double &, double &, double &, double &)> &f) {
+    for (int y = 0; y < image.height; ++y) {
+        uint32_t *row = image.Row(y);
+        for (int x = 0; x < image.width; ++x) {
+            double r = 0, g = 0, b = 0, a = 1;
+            f(x, y, r, g, b, a);
+            auto q = [](double v) { return (unsigned)std::lround(std::clamp(v, 0.0, 1.0) * 255); };
+            unsigned A = q(a);
+            row[x] = (A << 24) | (q(r * a) << 16) | (q(g * a) << 8) | q(b * a);
+        }
+    }
+    image.MarkDirty();
+}
+
+// Calls draw at (x, y) and at the copies one period away, so shapes wrap across the edges.
+void Wrapped(double x, double y, double margin, int w, int h, const std::function<void(double, double)> &draw) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            double px = x + dx * w, py = y + dy * h;
+            if (px + margin < 0 || px - margin > w || py + margin < 0 || py - margin > h) continue;
+            draw(px, py);
+        }
+}
+
+double RiverX(double y) { return 400 + 150 * std::sin(kTau * y / 512) + 50 * std::sin(2 * kTau * y / 512 + 1); }
+
+void MakeJungle(const ArtPaths &paths) {
+    Image jungle(800, 512);
+    PerPixel(jungle, [](int x, int y, double &r, double &g, double &b, double &) {
+        double u = x / 800.0, v = y / 512.0;
+        double n = TileFbm(u, v, 10, 6, 5, 11);
+        double m = TileFbm(u, v, 25, 16, 3, 12);
+        Rgb c = Mix(Hex(0x0c2a12), Hex(0x2f6a24), n);
+        c = Mix(c, Hex(0x4a7a20), std::max(0.0, m - 0.55) * 1.5);
+        double d = std::fabs(x - RiverX(y));
+        if (d < 30) {
+            // The river: murky water with a bright ripple, banks of mud.
+            double ripple = 0.5 + 0.5 * std::sin(y * 0.35 + x * 0.1 + n * 6);
+            Rgb water = Mix(Hex(0x1a4a4a), Hex(0x3a7a70), ripple * 0.5 + n * 0.3);
+            c = d < 22 ? water : Mix(Hex(0x4a3a1a), c, (d - 22) / 8);
+        }
+        r = c.r, g = c.g, b = c.b;
+    });
+    cairo_t *cr = jungle.cr;
+    Random random(5);
+    // Tree crowns, lit from the upper right with their shadows falling down-left.
+    for (int i = 0; i < 210; ++i) {
+        double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(14, 34);
+        if (std::fabs(x - RiverX(y)) < rad + 22) continue;
+        Rgb leaf = Mix(Hex(0x1f5a1c), Hex(0x5a9a2a), random.Uniform());
+        uint32_t seed = random.Next();
+        Wrapped(x, y, rad + 10, 800, 512, [&](double px, double py) {
+            Ellipse(cr, px - 6, py + 4, rad, rad);
+            SetColour(cr, {0, 0.02, 0}, 0.35);
+            cairo_fill(cr);
+            Random leaves(seed);
+            cairo_new_path(cr);
+            for (int k = 0; k < 14; ++k) {
+                double a = k * kTau / 14, rr = rad * leaves.Range(0.82, 1.0);
+                cairo_line_to(cr, px + std::cos(a) * rr, py + std::sin(a) * rr);
+            }
+            cairo_close_path(cr);
+            cairo_pattern_t *g = cairo_pattern_create_radial(px + rad * 0.35, py - rad * 0.35, 1, px, py, rad);
+            Rgb hi = Shade(leaf, 1.5), lo = Shade(leaf, 0.5);
+            cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+            cairo_pattern_add_color_stop_rgb(g, 0.5, leaf.r, leaf.g, leaf.b);
+            cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            for (int k = 0; k < 5; ++k) {
+                double a = leaves.Range(0, kTau), d = leaves.Range(0, rad * 0.6);
+                Ellipse(cr, px + std::cos(a) * d, py + std::sin(a) * d, rad * 0.25, rad * 0.2);
+                SetColour(cr, Shade(leaf, 1.3), 0.35);
+                cairo_fill(cr);
+            }
+        });
+    }
+    WriteTga(jungle, paths.data + "/gfx/jungle.tga", false);
+    WriteContactSheet(paths.contact + "/jungle.png", jungle, {}, 1);
+}
+
+void MakeSea(const ArtPaths &paths) {
+    Image sea(800, 512);
+    PerPixel(sea, [](int x, int y, double &r, double &g, double &b, double &) {
+        double u = x / 800.0, v = y / 512.0;
+        double n = TileFbm(u, v, 8, 5, 5, 21);
+        double ridge = 1 - std::fabs(TileFbm(u, v, 20, 13, 3, 22) * 2 - 1);
+        Rgb c = Mix(Hex(0x0a2a4a), Hex(0x2a7a8a), n);
+        c = Mix(c, Hex(0xb0a070), std::max(0.0, n - 0.6) * 1.6); // sand banks
+        c = Shade(c, 0.85 + ridge * 0.3);
+        r = c.r, g = c.g, b = c.b;
+    });
+    cairo_t *cr = sea.cr;
+    Random random(31);
+    for (int i = 0; i < 40; ++i) {
+        double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(8, 26);
+        Rgb rock = Mix(Hex(0x2a3a4a), Hex(0x4a5a60), random.Uniform());
+        bool coral = random.Uniform() < 0.35;
+        Rgb coralColour = Mix(Hex(0xff6a6a), Hex(0xffa040), random.Uniform());
+        Wrapped(x, y, rad + 8, 800, 512, [&](double px, double py) {
+            Ellipse(cr, px - 5, py + 3, rad, rad * 0.8);
+            SetColour(cr, {0, 0, 0.05}, 0.3);
+            cairo_fill(cr);
+            Ellipse(cr, px, py, rad, rad * 0.8);
+            ShadedFill(cr, coral ? coralColour : rock, kLightShip, 0.8);
+            if (coral)
+                for (int k = 0; k < 6; ++k) {
+                    double a = k * kTau / 6;
+                    Ellipse(cr, px + std::cos(a) * rad * 0.55, py + std::sin(a) * rad * 0.45, 2.2, 2.2);
+                    SetColour(cr, Shade(coralColour, 1.5), 0.9);
+                    cairo_fill(cr);
+                }
+        });
+    }
+    WriteTga(sea, paths.data + "/gfx/marine.tga", false);
+    WriteContactSheet(paths.contact + "/marine.png", sea, {}, 1);
+
+    // The water: translucent caustic ripples over the sea floor (and over the serpents).
+    Image water(800, 256);
+    PerPixel(water, [](int x, int y, double &r, double &g, double &b, double &a) {
+        double u = x / 800.0, v = y / 256.0;
+        auto ridge = [](double n) { return std::pow(std::max(0.0, 1 - std::fabs(n * 2 - 1) * 3), 3); };
+        double line = std::max(ridge(TileFbm(u, v, 14, 5, 3, 41)), ridge(TileFbm(u, v, 20, 7, 3, 42)) * 0.7);
+        Rgb c = Mix(Hex(0x1a5a9a), Hex(0xc8f4ff), line);
+        r = c.r, g = c.g, b = c.b;
+        a = 0.22 + line * 0.5;
+    });
+    WriteTga(water, paths.data + "/gfx/water.tga", true);
+    WriteContactSheet(paths.contact + "/water.png", water, {}, 1);
+}
+
+void MakeVolcano(const ArtPaths &paths) {
+    Image rock(800, 512);
+    PerPixel(rock, [](int x, int y, double &r, double &g, double &b, double &a) {
+        double u = x / 800.0, v = y / 512.0;
+        double holes = TileFbm(u, v, 6, 4, 4, 51);
+        double grain = TileFbm(u, v, 40, 26, 3, 52);
+        // Lava shows through where the crust is thin; the crust glows near the holes.
+        double edge = std::clamp((0.62 - holes) / 0.03, 0.0, 1.0);
+        double heat = std::clamp((holes - 0.45) / 0.17, 0.0, 1.0);
+        // Bumps lit from the upper right: the height rising towards the light is bright.
+        auto height = [&](double du, double dv) {
+            return TileFbm(u + du, v + dv, 12, 8, 4, 53) + TileFbm(u + du, v + dv, 6, 4, 4, 51) * 0.8;
+        };
+        double slope = height(1.5 / 800, -1.5 / 512) - height(-1.5 / 800, 1.5 / 512);
+        Rgb c = Mix(Hex(0x231a17), Hex(0x4a3a32), grain);
+        double k = std::clamp(1.0 + slope * 7, 0.55, 1.5);
+        c = {c.r * k, c.g * k, c.b * k};
+        c = Mix(c, Hex(0xa03a10), heat * heat * 0.75);
+        r = c.r, g = c.g, b = c.b;
+        a = edge;
+    });
+    WriteTga(rock, paths.data + "/gfx/volcano.tga", true);
+    WriteContactSheet(paths.contact + "/volcano.png", rock, {}, 1);
+
+    Image lava(800, 256);
+    PerPixel(lava, [](int x, int y, double &r, double &g, double &b, double &) {
+        double u = x / 800.0, v = y / 256.0;
+        double n = TileFbm(u, v, 10, 4, 5, 61);
+        double veins = std::pow(1 - std::fabs(TileFbm(u, v, 20, 7, 3, 62) * 2 - 1), 8);
+        Rgb c = Mix(Hex(0xa01800), Hex(0xffa020), n);
+        c = Mix(c, Hex(0xfff0a0), std::max(0.0, n - 0.65) * 2.5);
+        c = Mix(c, Hex(0x5a1808), veins * 0.45);
+        r = c.r, g = c.g, b = c.b;
+    });
+    WriteTga(lava, paths.data + "/gfx/lava.tga", false);
+    WriteContactSheet(paths.contact + "/lava.png", lava, {}, 1);
+}
+
+void Stars(cairo_t *cr, int x1, int x2, int h, uint32_t seed, int count) {
+    Random random(seed);
+    for (int i = 0; i < count; ++i) {
+        double x = random.Range(x1, x2), y = random.Range(0, h), s = random.Uniform();
+        Rgb c = Mix(Hex(0xa0c0ff), Hex(0xfff0d0), random.Uniform());
+        Wrapped(x, y, 4, 800, h, [&](double px, double py) {
+            if (px < x1 || px >= x2) return;
+            Glow(cr, px, py, 0.8 + s * s * 2.8, {1, 1, 1}, c, 0.5 + s * 0.5);
+        });
+    }
+}
+
+// Space with a soft nebula: the colour of every hidden pixel of planet1.
+void SpaceColour(Image &image, uint32_t seed) {
+    PerPixel(image, [&](int x, int y, double &r, double &g, double &b, double &) {
+        double u = x / double(image.width), v = y / double(image.height);
+        double n = TileFbm(u, v, 6, 4, 5, seed);
+        double m = TileFbm(u, v, 9, 6, 4, seed + 7);
+        Rgb c = Mix(kSpace, Hex(0x2a1050), std::max(0.0, n - 0.45) * 1.6);
+        c = Mix(c, Hex(0x104a6a), std::max(0.0, m - 0.55) * 1.4);
+        r = c.r, g = c.g, b = c.b;
+    });
+}
+
+void MakePlanet(const ArtPaths &paths) {
+    Image colour(800, 512), mask(800, 512);
+    SpaceColour(colour, 71);
+    Stars(colour.cr, 0, 800, 512, 72, 260);
+    // Centre strip (272..527): the slow far layer, opaque.
+    cairo_rectangle(mask.cr, 272, 0, 255, 512);
+    SetColour(mask.cr, {1, 1, 1});
+    cairo_fill(mask.cr);
+    // Fast edge strips (0..255, 545..800): canyon walls of red rock, open towards the middle.
+    Image walls(800, 512);
+    PerPixel(walls, [](int x, int y, double &r, double &g, double &b, double &a) {
+        double v = y / 512.0;
+        double wobble = 35 * std::sin(kTau * v * 2 + 0.5) + 20 * std::sin(kTau * v * 5);
+        double noise = TileFbm(x / 800.0, v, 16, 10, 4, 81);
+        double left = 120 + wobble + noise * 50 - x;          // > 0 inside the left wall
+        double right = x - (680 - wobble * 0.8 - noise * 50); // > 0 inside the right wall
+        double inside = std::max(left, right);
+        bool strip = x < 255 || x >= 545;
+        a = strip ? std::clamp(inside / 2.5, 0.0, 1.0) : 0;
+        double grain = TileFbm(x / 800.0, v, 50, 32, 3, 82);
+        double lit = left > right ? std::clamp(1 - left / 60, 0.0, 1.0) : std::clamp(right / 60, 0.0, 1.0);
+        Rgb c = Mix(Hex(0x3a1a14), Hex(0xa0583a), grain * 0.6 + lit * 0.4);
+        if (inside < 5) c = Shade(c, left > right ? 1.35 : 0.6); // rim: lit on the right-facing edge
+        r = c.r, g = c.g, b = c.b;
+    });
+    // Craters on the walls.
+    Random random(83);
+    for (int i = 0; i < 30; ++i) {
+        double x = random.Uniform() < 0.5 ? random.Range(10, 110) : random.Range(690, 790);
+        double y = random.Range(0, 512), rad = random.Range(4, 12);
+        Wrapped(x, y, rad + 2, 800, 512, [&](double px, double py) {
+            cairo_t *cr = walls.cr;
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+            Ellipse(cr, px, py, rad, rad * 0.85);
+            ShadedFill(cr, Hex(0x5a2a1a), {-kLightShip.x, -kLightShip.y}, 0);
+            cairo_restore(cr);
+        });
+    }
+    // The walls carry their own colour; elsewhere the space shows.
+    for (int y = 0; y < 512; ++y) {
+        uint32_t *c = colour.Row(y), *w = walls.Row(y), *m = mask.Row(y);
+        for (int x = 0; x < 800; ++x) {
+            unsigned a = w[x] >> 24;
+            if (!(x < 255 || x >= 545)) continue;
+            // Opaque colour under the wall: blend the wall over space, keep its alpha apart.
+            auto ch = [&](int shift) {
+                unsigned wc = (w[x] >> shift) & 255, sc = (c[x] >> shift) & 255;
+                return (wc + sc * (255 - a) / 255) & 255;
+            };
+            c[x] = 0xff000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+            m[x] = a << 24;
+        }
+    }
+    colour.MarkDirty();
+    mask.MarkDirty();
+    WriteTgaWithMask(colour, mask, paths.data + "/gfx/planet1.tga");
+    WriteContactSheet(paths.contact + "/planet1.png", colour,
+                      {{"fast left", {0, 0, 255, 512}}, {"slow centre", {272, 0, 527, 512}},
+                       {"fast right", {545, 0, 800, 512}}},
+                      1);
+
+    // planet2: medium-speed planets and rocks in two strips, transparent around them.
+    Image planets(512, 512);
+    cairo_t *cr = planets.cr;
+    auto planet = [&](double cx, double cy, double rad, Rgb base, bool ringed, uint32_t seed) {
+        Wrapped(cx, cy, rad * 2, 512, 512, [&](double px, double py) {
+            cairo_save(cr);
+            cairo_rectangle(cr, cx < 256 ? 0 : 256, 0, 255, 512);
+            cairo_clip(cr);
+            if (ringed) {
+                Ellipse(cr, px, py, rad * 1.9, rad * 0.45);
+                cairo_set_line_width(cr, 5);
+                SetColour(cr, Shade(base, 1.4), 0.55);
+                cairo_stroke(cr);
+            }
+            Ellipse(cr, px, py, rad, rad);
+            cairo_pattern_t *g = cairo_pattern_create_radial(px + rad * 0.4, py - rad * 0.4, rad * 0.1, px, py, rad);
+            Rgb hi = Shade(base, 1.5), lo = Shade(base, 0.15);
+            cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+            cairo_pattern_add_color_stop_rgb(g, 0.55, base.r, base.g, base.b);
+            cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            Random bands(seed);
+            cairo_save(cr);
+            Ellipse(cr, px, py, rad, rad);
+            cairo_clip(cr);
+            for (int k = 0; k < 5; ++k) {
+                double by = py - rad + bands.Range(0, 2 * rad);
+                cairo_rectangle(cr, px - rad, by, 2 * rad, bands.Range(2, rad * 0.2));
+                SetColour(cr, Shade(base, bands.Range(0.6, 1.3)), 0.35);
+                cairo_fill(cr);
+            }
+            cairo_restore(cr);
+            if (ringed) {
+                // The front half of the ring passes over the planet.
+                cairo_save(cr);
+                cairo_rectangle(cr, px - rad * 2, py, rad * 4, rad);
+                cairo_clip(cr);
+                Ellipse(cr, px, py, rad * 1.9, rad * 0.45);
+                cairo_set_line_width(cr, 5);
+                SetColour(cr, Shade(base, 1.5), 0.8);
+                cairo_stroke(cr);
+                cairo_restore(cr);
+            }
+            cairo_restore(cr);
+        });
+    };
+    planet(128, 150, 58, Hex(0xc07a40), true, 91);
+    planet(70, 400, 20, Hex(0x6a8ac0), false, 92);
+    planet(380, 330, 70, Hex(0x4a9a8a), false, 93);
+    planet(460, 90, 16, Hex(0xd0c0a0), false, 94);
+    Random rocks(95);
+    for (int i = 0; i < 14; ++i) {
+        double x = rocks.Uniform() < 0.5 ? rocks.Range(15, 240) : rocks.Range(271, 497);
+        double y = rocks.Range(0, 512), rad = rocks.Range(3, 8);
+        Wrapped(x, y, rad + 2, 512, 512, [&](double px, double py) {
+            cairo_new_path(cr);
+            Random shape((uint32_t)(x * 7));
+            for (int k = 0; k < 7; ++k) {
+                double a = k * kTau / 7, rr = rad * shape.Range(0.7, 1.0);
+                cairo_line_to(cr, px + std::cos(a) * rr, py + std::sin(a) * rr);
+            }
+            cairo_close_path(cr);
+            ShadedFill(cr, Hex(0x7a6a60), kLightShip, 0.8);
+        });
+    }
+    // Column 255 belongs to no strip: keep it empty.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 255, 0, 1, 512);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    WriteTga(planets, paths.data + "/gfx/planet2.tga", true);
+    WriteContactSheet(paths.contact + "/planet2.png", planets,
+                      {{"strip at x 100", {0, 0, 255, 512}}, {"strip at x 444", {256, 0, 512, 512}}}, 1);
+}
+
+} // namespace
+
+void MakeBackdrops(const ArtPaths &paths) {
+    MakeJungle(paths);
+    MakeSea(paths);
+    MakeVolcano(paths);
+    MakePlanet(paths);
+}

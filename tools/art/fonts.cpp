@@ -1,0 +1,145 @@
+// The three font pictures, drawn with FreeType from the glyph tables the game uses.
+// The game draws every glyph top-aligned, so each glyph's baseline sits at the same row
+// below its box top (trebuchet 8, rotw 18, fonte2 9); glyphs too big for their box are
+// squeezed to fit, and nothing is ever drawn outside a box.
+#include "art.h"
+#include "engine/glyph_tables.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace palette;
+
+namespace {
+
+struct FontStyle {
+    const char *file;        // under data/gfx
+    const GlyphEntry *table;
+    int width, height;
+    int baseline;            // rows from the box top to the baseline row
+    Face face;
+    double capHeight;        // rows the capitals fill
+    bool outlined;           // a 1 px dark edge (and a gradient fill) inside the box
+    bool shadowOnly;         // the edge only down-left, where small glyphs keep their holes open
+    Rgb top, bottom, outline;
+};
+
+// Coverage of one glyph in its box (0..1 per pixel, box-sized), from the outline.
+std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontStyle &style) {
+    int boxW = g.x2 - g.x1 + 1, boxH = g.y2 - g.y1 + 1;
+    int margin = style.outlined ? 1 : 0;
+    std::vector<double> coverage(boxW * boxH, 0.0);
+    // Pixel size from the capital height of the face.
+    double pixelSize = style.capHeight / 0.729;
+    FT_Set_Char_Size(face, (FT_F26Dot6)std::lround(pixelSize * 64), 0, 72, 72);
+    FT_UInt index = FT_Get_Char_Index(face, g.character);
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return coverage;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    double inkLeft = box.xMin / 64.0, inkRight = box.xMax / 64.0;
+    double inkTop = box.yMax / 64.0, inkBottom = box.yMin / 64.0; // y up from the baseline
+    // Baseline as a pixel edge: the baseline row is the last row above it.
+    double baselineY = style.baseline + 1 - margin;
+    double roomW = boxW - 2 * margin, roomAbove = baselineY - margin, roomBelow = boxH - margin - baselineY;
+    double sx = std::min(1.0, roomW / std::max(0.01, inkRight - inkLeft));
+    double sy = 1.0;
+    if (inkTop > 0) sy = std::min(sy, roomAbove / inkTop);
+    if (inkBottom < -1.0) sy = std::min(sy, roomBelow / -inkBottom);
+    if (sy <= 0) sy = 1;
+    // Centre the ink horizontally in the box.
+    double penX = boxW / 2.0 - (inkLeft + inkRight) / 2.0 * sx;
+    FT_Matrix matrix = {(FT_Fixed)std::lround(sx * 65536), 0, 0, (FT_Fixed)std::lround(sy * 65536)};
+    FT_Outline_Transform(&face->glyph->outline, &matrix);
+    FT_Outline_Translate(&face->glyph->outline, (FT_Pos)std::lround(penX * 64),
+                         (FT_Pos)std::lround((boxH - baselineY) * 64));
+    // Render into a box-sized bitmap whose origin is the box's bottom-left corner.
+    std::vector<unsigned char> pixels(boxW * boxH, 0);
+    FT_Bitmap bitmap;
+    std::memset(&bitmap, 0, sizeof bitmap);
+    bitmap.rows = boxH;
+    bitmap.width = boxW;
+    bitmap.pitch = boxW;
+    bitmap.buffer = pixels.data();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Outline_Get_Bitmap(face->glyph->library, &face->glyph->outline, &bitmap);
+    for (int i = 0; i < boxW * boxH; ++i) coverage[i] = pixels[i] / 255.0;
+    // Keep the outline's pixel free around the edge.
+    if (margin)
+        for (int y = 0; y < boxH; ++y)
+            for (int x = 0; x < boxW; ++x)
+                if (x < margin || y < margin || x >= boxW - margin || y >= boxH - margin) coverage[y * boxW + x] = 0;
+    return coverage;
+}
+
+void MakeFont(const ArtPaths &paths, FT_Library library, const FontStyle &style) {
+    FT_Face face;
+    std::string facePath = FacePath(style.face);
+    if (FT_New_Face(library, facePath.c_str(), 0, &face)) {
+        std::fprintf(stderr, "art: cannot open the font %s\n", facePath.c_str());
+        std::exit(1);
+    }
+    Image picture(style.width, style.height);
+    std::vector<NamedRect> cells;
+    for (const GlyphEntry *g = style.table; g->character; ++g) {
+        std::string name(1, (char)g->character);
+        cells.push_back({name == " " ? "space" : name, {g->x1, g->y1, g->x2 + 1, g->y2 + 1}});
+        if (g->character == ' ') continue; // the space box is drawn too: keep it empty
+        int boxW = g->x2 - g->x1 + 1, boxH = g->y2 - g->y1 + 1;
+        std::vector<double> c = RenderGlyph(face, *g, style);
+        for (int y = 0; y < boxH; ++y) {
+            uint32_t *row = picture.Row(g->y1 + y);
+            for (int x = 0; x < boxW; ++x) {
+                double fill = c[y * boxW + x], edge = 0;
+                if (style.outlined) {
+                    for (int dy = -1; dy <= (style.shadowOnly ? -1 : 1); ++dy)
+                        for (int dx = style.shadowOnly ? 1 : -1; dx <= 1; ++dx) {
+                            int nx = x + dx, ny = y + dy;
+                            if (nx >= 0 && ny >= 0 && nx < boxW && ny < boxH) edge = std::max(edge, c[ny * boxW + nx]);
+                        }
+                }
+                if (style.shadowOnly) edge *= 0.85;
+                double alpha = fill + edge * (1 - fill);
+                if (alpha <= 0) continue;
+                Rgb colour = Mix(style.top, style.bottom, double(y) / std::max(1, boxH - 1));
+                if (style.outlined) colour = Mix(style.outline, colour, fill / alpha);
+                unsigned A = (unsigned)std::lround(std::min(1.0, alpha) * 255);
+                auto q = [&](double v) { return (unsigned)std::lround(std::clamp(v, 0.0, 1.0) * A); };
+                row[g->x1 + x] = (A << 24) | (q(colour.r) << 16) | (q(colour.g) << 8) | q(colour.b);
+            }
+        }
+        picture.MarkDirty();
+    }
+    FT_Done_Face(face);
+    std::string name = style.file;
+    WriteTga(picture, paths.data + "/gfx/" + name, true);
+    WriteContactSheet(paths.contact + "/" + name.substr(0, name.size() - 4) + ".png", picture, cells,
+                      style.width < 200 ? 6 : 4);
+}
+
+} // namespace
+
+void MakeFonts(const ArtPaths &paths) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library)) {
+        std::fprintf(stderr, "art: FreeType does not start\n");
+        std::exit(1);
+    }
+    const Rgb white = {1, 1, 1};
+    // trebuchet is white so the game can tint it; rotw and fonte2 carry their own colours.
+    const FontStyle styles[] = {
+        {"trebuchet.tga", kTrebuchetGlyphs, 256, 128, 8, Face::SansBold, 9, false, false, white, white, white},
+        {"rotw.tga", kRotwGlyphs, 128, 32, 18, Face::SansBold, 17, true, false, Hex(0xfff4b0), Hex(0xe07a10), kInk},
+        {"fonte2.tga", kFonte2Glyphs, 128, 128, 9, Face::SansBold, 8.5, true, true, Hex(0xffffc0), Hex(0xff9a20),
+         Hex(0x401000)},
+    };
+    for (const FontStyle &style : styles) MakeFont(paths, library, style);
+    FT_Done_FreeType(library);
+}
