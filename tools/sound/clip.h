@@ -26,7 +26,7 @@ struct ClipReport {
     size_t bytes = 0;
 };
 
-// Source lines: '#' starts a comment; the first comment line is the clip's description.
+// Source lines: '#' starts a comment; the comment lines that open the file describe the clip.
 std::vector<std::vector<std::string>> ReadSourceLines(const std::string &path, std::string &about,
                                                       std::vector<int> &lineNumbers, std::string &error);
 bool ParseNumber(const std::string &text, double *value);

@@ -28,10 +28,9 @@ std::vector<std::vector<std::string>> ReadSourceLines(const std::string &path, s
         while (hash != std::string::npos && hash > 0 && line[hash - 1] != ' ' && line[hash - 1] != '\t')
             hash = line.find('#', hash + 1);
         if (hash != std::string::npos) {
-            if (about.empty()) {
-                size_t from = line.find_first_not_of("# ", hash);
-                if (from != std::string::npos) about = line.substr(from);
-            }
+            size_t from = line.find_first_not_of("# ", hash);
+            if (lines.empty() && hash == 0 && from != std::string::npos)
+                about += (about.empty() ? "" : " ") + line.substr(from);
             line.erase(hash);
         }
         std::istringstream words(line);
