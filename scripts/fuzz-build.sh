@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (tests/fuzz) with clang into ROOT/build-fuzz and seeds
+# their corpora from the campaign when a normal build has made it.
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+out=$root/build-fuzz
+cmake -S "$root/tests/fuzz" -B "$out" -G Ninja -Wno-dev \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$out" >/dev/null
+mkdir -p "$out/corpus/level" "$out/corpus/kamikaze" "$out/corpus/ini"
+data=$root/build/data
+if [ -d "$data/levels" ]; then
+  find "$data/levels" -name '*.lev' | sort | head -n 4 | xargs -r cp -t "$out/corpus/level"
+  find "$data/levels" -name 'levels.ini' | sort | head -n 2 | xargs -r cp -t "$out/corpus/ini"
+fi
+[ -d "$data/kamikaze" ] && find "$data/kamikaze" -name '*.spl' | sort | head -n 4 | xargs -r cp -t "$out/corpus/kamikaze"
+[ -f "$data/sprites/sprites.ini" ] && cp "$data/sprites/sprites.ini" "$out/corpus/ini/"
+# Inputs a little longer than the files they stand for.
+echo "-max_len=240000" > "$out/fuzz_level.options"
+echo "-max_len=8000" > "$out/fuzz_kamikaze.options"
+echo "-max_len=4096" > "$out/fuzz_ini.options"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Long fuzzing: every target for SECONDS (default 600) on JOBS processes each
+# (default half the cores), with the corpora kept in build-fuzz/corpus between runs.
+# Usage: scripts/fuzz-long.sh [SECONDS] [JOBS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-600}
+jobs=${2:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
+bash "$root/scripts/fuzz-build.sh" "$root"
+out=$root/build-fuzz
+for target in level kamikaze ini; do
+  echo "== fuzz_$target: ${seconds} s on $jobs jobs"
+  (cd "$out" && "./fuzz_$target" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
+     $(cat "$out/fuzz_$target.options") "corpus/$target" >/dev/null 2>&1 || true)
+  grep -hE '^Done|SUMMARY' "$out"/fuzz-*.log 2>/dev/null | sort | uniq -c || true
+  rm -f "$out"/fuzz-*.log
+done
+if ls "$out"/crash-* "$out"/leak-* "$out"/timeout-* >/dev/null 2>&1; then
+  echo "failures found:"; ls "$out"/crash-* "$out"/leak-* "$out"/timeout-* 2>/dev/null
+  exit 1
+fi
+echo "clean"
