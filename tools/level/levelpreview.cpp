@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMargin = 120;
+constexpr int kMargin = 160;
 constexpr int kWidth = 800 + 2 * kMargin;
 constexpr int kHeight = 600 + 2 * kMargin;
 
