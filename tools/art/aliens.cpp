@@ -81,7 +81,7 @@ void Wasp(cairo_t *cr, int frame) { // type 13
         cairo_save(cr);
         cairo_translate(cr, 16 + side * 3, 12);
         cairo_rotate(cr, side * spread);
-        Ellipse(cr, side * 7, 1, 7.5, 3.6);
+        Ellipse(cr, side * 6.5, 1, 6.5, 3.4);
         SetColour(cr, Hex(0xc8e8ff), 0.55);
         cairo_fill_preserve(cr);
         SetColour(cr, Hex(0x4a6a8a), 0.9);
@@ -356,7 +356,7 @@ void Lancer(cairo_t *cr, int frame) { // type 16, 58×62
     SetColour(cr, Hex(0x0a3040));
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
-    Glow(cr, 28.5, 4, 5 + frame * 2, {1, 1, 1}, Hex(0x40ffff), 0.5 + 0.25 * frame);
+    Glow(cr, 28.5, 5, 4 + frame * 1.2, {1, 1, 1}, Hex(0x40ffff), 0.5 + 0.25 * frame);
     Dome(cr, 28.5, 28, 4, 6, Hex(0xff5060), L);
 }
 
@@ -524,7 +524,7 @@ void Faller(cairo_t *cr) { // type 25, 160×160
     Eye(cr, cx, 84, 9, Hex(0xff3030));
 }
 
-void DrawSprite(cairo_t *cr, const SpriteInfo &s) {
+void DrawSpriteArt(cairo_t *cr, const SpriteInfo &s) {
     switch (s.type) {
     case 2: Captor(cr); break;
     case 3: Aimer(cr); break;
@@ -552,6 +552,19 @@ void DrawSprite(cairo_t *cr, const SpriteInfo &s) {
     case 25: Faller(cr); break;
     default: Needler(cr); break; // the unused slot holds a copy of a real sprite
     }
+}
+
+// Sprites are turned by the game: keep 1.5 px clear all round so filtering has no edge.
+void DrawSprite(cairo_t *cr, const SpriteInfo &s) {
+    cairo_save(cr);
+    double w = s.width, h = s.height;
+    cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+    cairo_clip(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, (w - 3) / w, (h - 3) / h);
+    cairo_translate(cr, -w / 2, -h / 2);
+    DrawSpriteArt(cr, s);
+    cairo_restore(cr);
 }
 
 void LoadSprites(const std::string &source) {

@@ -24,6 +24,7 @@ struct SheetCell {
     std::string name;
     Rect rect;
     bool additive;
+    bool turned;     // turned or zoomed by the game: needs a clear margin
 };
 std::vector<SheetCell> LoadSheetCells(const std::string &csvPath);
 std::vector<std::vector<std::string>> ReadCsv(const std::string &path); // header row skipped

@@ -81,8 +81,8 @@ void DrawPickup(cairo_t *cr, int kind, int size) {
     cairo_save(cr);
     cairo_scale(cr, s, s);
     Rgb ring = Hex(kRing[kind]);
-    // Token: dark glass coin with a coloured bevelled rim.
-    Ellipse(cr, 14, 14, 12.8, 12.8);
+    // Token: dark glass coin with a coloured bevelled rim, clear of the picture's edge.
+    Ellipse(cr, 14, 14, 12.2, 12.2);
     ShadedFill(cr, ring, kLightShip, 1.0);
     Ellipse(cr, 14, 14, 9.6, 9.6);
     cairo_pattern_t *g = cairo_pattern_create_radial(17, 10, 1, 14, 14, 10);

@@ -171,8 +171,8 @@ void SerpentHead(cairo_t *cr, double w, double h, bool open) {
         for (int side = -1; side <= 1; side += 2) {
             cairo_new_path(cr);
             cairo_save(cr);
-            cairo_translate(cr, cx + side * 9, 22);
-            cairo_rotate(cr, -side * 0.35);
+            cairo_translate(cr, cx + side * 8, 22);
+            cairo_rotate(cr, -side * 0.22);
             SymmetricPath(cr, 0, {{0, 0}, {10, 8}, {9, 30}, {3, 41}, {0, 42}}, true);
             cairo_restore(cr);
             ShadedFill(cr, scale, kLightShip, 1.2);
@@ -296,7 +296,7 @@ std::map<std::string, Painter> Painters() {
     };
     p["cannon_glow"] = [](cairo_t *cr, double w, double h) {
         // One flare for three users: cannon glow, cannon blast and the expanding death ring.
-        double cx = w / 2, cy = h / 2 - 0.5, r = std::min(w, h) / 2 - 1.5;
+        double cx = w / 2, cy = h / 2 - 0.5, r = std::min(w, h) / 2 - 2.5;
         Ring(cr, cx, cy, r - 3, 3, kEnemyGlow, 0.7);
         Glow(cr, cx, cy, r - 2, kWhite, kEnemyGlow, 0.95);
         Star(cr, cx, cy, 6, r - 3, 2.2, 0.2);
@@ -376,7 +376,7 @@ std::map<std::string, Painter> Painters() {
     p["halo16"] = [](cairo_t *cr, double w, double h) {
         cairo_save(cr);
         cairo_scale(cr, 1, 1);
-        Ellipse(cr, w / 2, 3.5, w / 2 - 1, h - 4);
+        Ellipse(cr, w / 2, h * 0.42, w / 2 - 1, h * 0.42);
         cairo_pattern_t *g = cairo_pattern_create_linear(0, 0, 0, h);
         cairo_pattern_add_color_stop_rgba(g, 0, 0.8, 0.95, 1, 0.95);
         cairo_pattern_add_color_stop_rgba(g, 0.5, 0.3, 0.7, 1, 0.5);
@@ -500,7 +500,7 @@ std::vector<SheetCell> LoadSheetCells(const std::string &csvPath) {
     for (auto &row : ReadCsv(csvPath)) {
         if (row.size() < 6) continue;
         cells.push_back({row[0], {std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])},
-                         row[5] == "additive"});
+                         row[5] == "additive", row[6] == "1"});
     }
     return cells;
 }
@@ -528,6 +528,15 @@ void MakeWeapons(const ArtPaths &paths) {
         cairo_rectangle(cr, area.x1, area.y1, area.Width(), area.Height());
         cairo_clip(cr);
         cairo_translate(cr, area.x1, area.y1);
+        if (cell.turned) {
+            // Turned or zoomed cells keep 1.5 px clear all round, or filtering pulls in neighbours.
+            double w = area.Width(), h = area.Height();
+            cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+            cairo_clip(cr);
+            cairo_translate(cr, w / 2, h / 2);
+            cairo_scale(cr, (w - 3) / w, (h - 3) / h);
+            cairo_translate(cr, -w / 2, -h / 2);
+        }
         painter->second(cr, area.Width(), area.Height());
         cairo_restore(cr);
     }

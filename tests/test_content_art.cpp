@@ -1,0 +1,388 @@
+// The picture set of data/ against what the game draws: every picture exists, decodes and
+// is big enough; every cell the code draws is inside its picture and shows something;
+// margins of turned or zoomed cells are clear; glyphs stay inside their boxes; labels,
+// click areas and descriptions are not blank; backdrops tile; sprites.ini is well formed.
+#include "glyph_tables.h"
+#include "platform/common_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kData = std::string(TALVANE_BUILD_DIR) + "/data/";
+const std::string kSource = std::string(TALVANE_SOURCE_DIR) + "/content/art/";
+
+struct Box {
+    int x1, y1, x2, y2; // x2, y2 exclusive
+};
+
+class Picture {
+public:
+    explicit Picture(const std::string &path) { loaded = CommonDecodeImage(path.c_str(), &image); }
+    ~Picture() { CommonFreeImage(&image); }
+    Picture(const Picture &) = delete;
+    Picture &operator=(const Picture &) = delete;
+
+    bool loaded;
+    DecodedImage image;
+    const uint8_t *At(int x, int y) const { return image.rgba + ((size_t)y * image.width + x) * 4; }
+    int Alpha(int x, int y) const { return At(x, y)[3]; }
+    double Luma(int x, int y) const {
+        const uint8_t *p = At(x, y);
+        return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+    }
+};
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string &path) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::string field;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted) {
+                fields.push_back(field);
+                field.clear();
+            } else
+                field += c;
+        }
+        fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// What one check asks of a rectangle of a picture.
+enum class Ask {
+    Ink,          // some pixel visible (alpha > 0, and not black when additive)
+    Lit,          // additive cell: some pixel with colour × alpha well above black
+    ClearMargin,  // the outermost ring of the rectangle nearly transparent
+    Marked,       // opaque picture: text or a drawing shows (enough contrast)
+    Plain,        // opaque picture: kept calm for what the game writes there
+    Opaque,       // every alpha 255
+    SomeClear,    // at least a few fully transparent pixels (holes, overlays)
+    TilesDown,    // top and bottom rows continue into each other
+    TilesAcross,  // left and right columns continue into each other
+    White,        // every inked pixel white (the game tints it)
+    Glyphs,       // ink in every glyph box, none outside the boxes
+};
+
+struct Check {
+    Ask ask;
+    Box box;
+    std::string what;
+    const GlyphEntry *glyphs = nullptr;
+};
+
+struct PictureSpec {
+    std::string path; // under data/
+    int width, height;
+    bool exact;       // size exactly width × height (else at least)
+    std::vector<Check> checks;
+};
+
+// Mean absolute difference of two pixel lines, and of neighbouring interior lines.
+double LineDifference(const Picture &p, bool rows, int a, int b) {
+    int n = rows ? p.image.width : p.image.height;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t *pa = rows ? p.At(i, a) : p.At(a, i), *pb = rows ? p.At(i, b) : p.At(b, i);
+        for (int c = 0; c < 4; ++c) sum += std::abs(pa[c] - pb[c]);
+    }
+    return sum / n;
+}
+
+std::string RunCheck(const Picture &p, const Check &check) {
+    const Box &b = check.box;
+    if (b.x1 < 0 || b.y1 < 0 || b.x2 > p.image.width || b.y2 > p.image.height || b.x1 >= b.x2 || b.y1 >= b.y2)
+        return "outside the picture";
+    auto each = [&](const std::function<void(int, int)> &f) {
+        for (int y = b.y1; y < b.y2; ++y)
+            for (int x = b.x1; x < b.x2; ++x) f(x, y);
+    };
+    switch (check.ask) {
+    case Ask::Ink: {
+        int count = 0;
+        each([&](int x, int y) { count += p.Alpha(x, y) > 0; });
+        return count > 0 ? "" : "empty";
+    }
+    case Ask::Lit: {
+        double best = 0;
+        each([&](int x, int y) {
+            const uint8_t *q = p.At(x, y);
+            best = std::max(best, std::max({q[0], q[1], q[2]}) * q[3] / 255.0);
+        });
+        return best >= 64 ? "" : "too dark to show when added";
+    }
+    case Ask::ClearMargin: {
+        int worst = 0;
+        each([&](int x, int y) {
+            if (x == b.x1 || y == b.y1 || x == b.x2 - 1 || y == b.y2 - 1) worst = std::max(worst, p.Alpha(x, y));
+        });
+        return worst <= 24 ? "" : "edge pixel alpha " + std::to_string(worst);
+    }
+    case Ask::Marked:
+    case Ask::Plain: {
+        std::vector<double> luma;
+        each([&](int x, int y) { luma.push_back(p.Luma(x, y)); });
+        std::nth_element(luma.begin(), luma.begin() + luma.size() / 2, luma.end());
+        double median = luma[luma.size() / 2];
+        int far = 0;
+        for (double l : luma) far += std::fabs(l - median) > 64;
+        if (check.ask == Ask::Marked) return far >= 20 ? "" : "blank (" + std::to_string(far) + " marked pixels)";
+        return far == 0 ? "" : "not plain (" + std::to_string(far) + " marked pixels)";
+    }
+    case Ask::Opaque: {
+        int count = 0;
+        each([&](int x, int y) { count += p.Alpha(x, y) < 255; });
+        return count == 0 ? "" : std::to_string(count) + " see-through pixels";
+    }
+    case Ask::SomeClear: {
+        int count = 0;
+        each([&](int x, int y) { count += p.Alpha(x, y) == 0; });
+        return count >= 100 ? "" : "no transparent pixels";
+    }
+    case Ask::TilesDown:
+    case Ask::TilesAcross: {
+        bool rows = check.ask == Ask::TilesDown;
+        int last = (rows ? p.image.height : p.image.width) - 1;
+        double seam = LineDifference(p, rows, last, 0);
+        double inside = (LineDifference(p, rows, last / 3, last / 3 + 1) + LineDifference(p, rows, last / 2, last / 2 + 1)) / 2;
+        return seam <= inside * 2.5 + 4 ? "" : "seam " + std::to_string(seam) + " vs " + std::to_string(inside);
+    }
+    case Ask::White: {
+        int count = 0;
+        each([&](int x, int y) {
+            const uint8_t *q = p.At(x, y);
+            count += q[3] > 0 && (q[0] < 250 || q[1] < 250 || q[2] < 250);
+        });
+        return count == 0 ? "" : std::to_string(count) + " tinted pixels";
+    }
+    case Ask::Glyphs: {
+        std::string problems;
+        std::vector<uint8_t> inside(p.image.width * p.image.height, 0);
+        for (const GlyphEntry *g = check.glyphs; g->character; ++g) {
+            if (g->x2 >= p.image.width || g->y2 >= p.image.height) return "glyph box outside the picture";
+            int ink = 0;
+            for (int y = g->y1; y <= g->y2; ++y)
+                for (int x = g->x1; x <= g->x2; ++x) {
+                    inside[y * p.image.width + x] = 1;
+                    ink += p.Alpha(x, y) > 0;
+                }
+            if (g->character == ' ' ? ink != 0 : ink < 4)
+                problems += std::string(" '") + (char)g->character + "' has " + std::to_string(ink) + " inked pixels;";
+        }
+        int stray = 0;
+        for (int y = 0; y < p.image.height; ++y)
+            for (int x = 0; x < p.image.width; ++x) stray += p.Alpha(x, y) > 0 && !inside[y * p.image.width + x];
+        if (stray) problems += " " + std::to_string(stray) + " inked pixels outside the boxes";
+        return problems;
+    }
+    }
+    return "unknown check";
+}
+
+Box Whole(int w, int h) { return {0, 0, w, h}; }
+const Box kAll = {0, 0, 0, 0}; // the whole picture, whatever its size
+
+std::vector<PictureSpec> Manifest() {
+    std::vector<PictureSpec> m;
+    auto add = [&](std::string path, int w, int h, bool exact, std::vector<Check> checks) {
+        m.push_back({std::move(path), w, h, exact, std::move(checks)});
+    };
+    // Fonts.
+    add("gfx/trebuchet.tga", 254, 116, false,
+        {{Ask::Glyphs, Whole(254, 116), "glyphs", kTrebuchetGlyphs}, {Ask::White, Whole(254, 116), "white"}});
+    add("gfx/rotw.tga", 122, 32, false, {{Ask::Glyphs, Whole(122, 32), "glyphs", kRotwGlyphs}});
+    add("gfx/fonte2.tga", 119, 122, false, {{Ask::Glyphs, Whole(119, 122), "glyphs", kFonte2Glyphs}});
+    // Front end.
+    add("gfx/mouse.tga", 16, 16, false, {{Ask::Ink, {0, 0, 2, 2}, "tip at the top-left pixel"}});
+    add("gfx/plopq.bmp", 112, 96, false,
+        {{Ask::Marked, {0, 0, 112, 37}, "Play"}, {Ask::Marked, {0, 38, 112, 65}, "Options"},
+         {Ask::Marked, {0, 66, 112, 96}, "Quit"}});
+    add("gfx/logo1.bmp", 200, 60, false, {{Ask::Marked, kAll, "title"}});
+    add("gfx/quillon.bmp", 40, 20, false, {{Ask::Marked, kAll, "maker logo"}});
+    add("gfx/vexa.bmp", 40, 20, false, {{Ask::Marked, kAll, "library logo"}});
+    add("gfx/options.bmp", 800, 600, true,
+        {{Ask::Marked, {350, 166, 553, 191}, "music track"}, {Ask::Marked, {350, 227, 553, 254}, "sound track"},
+         {Ask::Marked, {344, 350, 384, 413}, "Easy"}, {Ask::Marked, {434, 350, 480, 413}, "Normal"},
+         {Ask::Marked, {531, 350, 574, 413}, "Hard"}, {Ask::Marked, {342, 471, 444, 520}, "Scene 1"},
+         {Ask::Marked, {466, 471, 574, 520}, "Scene 2"}, {Ask::Marked, {674, 500, 800, 600}, "Back"}});
+    for (const char *file : {"gfx/ways.bmp", "gfx/waysblack.bmp"}) {
+        std::vector<Check> checks = {{Ask::Plain, {117, 3, 190, 24}, "best score 1"},
+                                     {Ask::Plain, {366, 3, 439, 24}, "best score 2"},
+                                     {Ask::Plain, {663, 3, 736, 24}, "best score 3"}};
+        if (std::string(file) == "gfx/ways.bmp")
+            for (Box box : {Box{27, 494, 212, 588}, Box{323, 495, 498, 573}, Box{563, 493, 790, 573}})
+                checks.push_back({Ask::Marked, box, "way description"});
+        add(file, 800, 600, true, checks);
+    }
+    add("gfx/gameover.bmp", 800, 600, true,
+        {{Ask::Marked, {200, 150, 600, 450}, "game over text"}, {Ask::Plain, {780, 580, 800, 600}, "countdown corner"}});
+    for (const char *file : {"gfx/eagle.bmp", "gfx/tiger.bmp", "gfx/dragon.bmp"}) add(file, 800, 600, true, {});
+    add("gfx/congratext.tga", 100, 40, false, {{Ask::Ink, kAll, "text"}});
+    add("page1.jpg", 640, 480, true,
+        {{Ask::Marked, {334, 362, 460, 480}, "continue button"}, {Ask::Marked, {504, 362, 639, 480}, "driver button"}});
+    // In game.
+    std::vector<Check> ship;
+    for (int frame = 0; frame < 3; ++frame) {
+        Box box = {0, frame * 70, 46, frame * 70 + 70};
+        ship.push_back({Ask::Ink, box, "frame " + std::to_string(frame)});
+        ship.push_back({Ask::ClearMargin, box, "frame " + std::to_string(frame)});
+    }
+    add("gfx/shippy.tga", 46, 210, true, ship);
+    add("gfx/bar1.tga", 800, 120, false,
+        {{Ask::Ink, {0, 60, 800, 120}, "frame"}, {Ask::Ink, {4, 21, 790, 60}, "fill"}});
+    for (const char *file : {"shield", "speedup", "powerup", "bonus1000", "maxpower", "smartbomb", "autofire", "electro"})
+        add(std::string("gfx/bonus/") + file + ".tga", 16, 16, false,
+            {{Ask::Ink, kAll, "pickup"}, {Ask::ClearMargin, kAll, "pickup"}});
+    // Backdrops: each tiles downwards; the narrow overlays also across.
+    add("gfx/jungle.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}});
+    add("gfx/marine.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}});
+    add("gfx/water.tga", 800, 64, false,
+        {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
+    add("gfx/volcano.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::SomeClear, Whole(800, 64), "holes"}});
+    add("gfx/lava.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}});
+    add("gfx/planet1.tga", 800, 512, false,
+        {{Ask::TilesDown, kAll, ""}, {Ask::Opaque, {272, 0, 527, 512}, "slow centre strip"},
+         {Ask::SomeClear, {0, 0, 255, 512}, "left strip"}, {Ask::SomeClear, {545, 0, 800, 512}, "right strip"}});
+    add("gfx/planet2.tga", 512, 512, false,
+        {{Ask::TilesDown, kAll, ""}, {Ask::Ink, {0, 0, 255, 512}, "strip 1"}, {Ask::Ink, {256, 0, 512, 512}, "strip 2"}});
+
+    // The effects sheet: every cell the code draws.
+    std::vector<Check> sheet;
+    std::vector<Box> boxes;
+    for (auto &row : ReadCsv(kSource + "weapons_cells.csv"))
+        boxes.push_back({std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])});
+    // A cell lying inside a bigger one shares its pixels (and cannot have a clear edge).
+    auto nested = [&](Box b) {
+        for (Box o : boxes)
+            if ((o.x1 != b.x1 || o.y1 != b.y1 || o.x2 != b.x2 || o.y2 != b.y2) && o.x1 <= b.x1 && o.y1 <= b.y1 &&
+                o.x2 >= b.x2 && o.y2 >= b.y2)
+                return true;
+        return false;
+    };
+    for (auto &row : ReadCsv(kSource + "weapons_cells.csv")) {
+        Box box = {std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])};
+        bool additive = row[5] == "additive";
+        sheet.push_back({additive ? Ask::Lit : Ask::Ink, box, row[0]});
+        bool turned = row[6] == "1";
+        bool tiny = box.x2 - box.x1 <= 4;
+        if (turned && !tiny && !nested(box)) sheet.push_back({Ask::ClearMargin, box, row[0] + " margin"});
+    }
+    sheet.push_back({Ask::ClearMargin, {363, 327, 418, 391}, "closed head margin"});
+    sheet.push_back({Ask::ClearMargin, {418, 327, 473, 391}, "open head margin"});
+    add("gfx/weapons.tga", 512, 512, true, sheet);
+
+    // Alien sprites at exactly the sizes the levels store.
+    for (auto &row : ReadCsv(kSource + "sprites.csv")) {
+        int w = std::stoi(row[3]), h = std::stoi(row[4]);
+        add("sprites/" + row[5], w, h, true,
+            {{Ask::Ink, Whole(w, h), "sprite " + row[0]}, {Ask::ClearMargin, Whole(w, h), "sprite " + row[0]}});
+    }
+    return m;
+}
+
+TEST(ContentArt, EveryPictureOfTheManifest) {
+    std::vector<PictureSpec> manifest = Manifest();
+    ASSERT_GT(manifest.size(), 70u) << "the cell and sprite tables in content/art were not read";
+    for (const PictureSpec &spec : manifest) {
+        SCOPED_TRACE(spec.path);
+        Picture picture(kData + spec.path);
+        ASSERT_TRUE(picture.loaded) << "missing or undecodable: " << kData + spec.path;
+        if (spec.exact) {
+            EXPECT_EQ(picture.image.width, spec.width);
+            EXPECT_EQ(picture.image.height, spec.height);
+        } else {
+            EXPECT_GE(picture.image.width, spec.width);
+            EXPECT_GE(picture.image.height, spec.height);
+        }
+        for (const Check &check : spec.checks) {
+            Check sized = check;
+            if (sized.box.x2 == 0) sized.box = Whole(picture.image.width, picture.image.height);
+            std::string problem = RunCheck(picture, sized);
+            if (!problem.empty()) ADD_FAILURE() << spec.path << " " << check.what << ": " << problem;
+        }
+    }
+}
+
+// The additive sheet stores black under every transparent pixel, and the planet keeps
+// deep-space colour there (the whole picture is also drawn opaque as the base layer).
+TEST(ContentArt, ColourUnderTransparentPixels) {
+    Picture sheet(kData + "gfx/weapons.tga");
+    ASSERT_TRUE(sheet.loaded);
+    int coloured = 0;
+    for (int y = 0; y < sheet.image.height; ++y)
+        for (int x = 0; x < sheet.image.width; ++x) {
+            const uint8_t *p = sheet.At(x, y);
+            coloured += p[3] == 0 && (p[0] || p[1] || p[2]);
+        }
+    EXPECT_EQ(coloured, 0);
+
+    Picture planet(kData + "gfx/planet1.tga");
+    ASSERT_TRUE(planet.loaded);
+    int hidden = 0, black = 0;
+    for (int y = 0; y < planet.image.height; ++y)
+        for (int x = 0; x < 255; ++x) {
+            const uint8_t *p = planet.At(x, y);
+            if (p[3] != 0) continue;
+            ++hidden;
+            black += !(p[0] || p[1] || p[2]);
+        }
+    EXPECT_GT(hidden, 1000);
+    EXPECT_LT(black, hidden / 20);
+}
+
+TEST(ContentArt, SpriteCatalogue) {
+    std::ifstream in(kData + "sprites/sprites.ini", std::ios::binary);
+    ASSERT_TRUE(in) << "no sprites.ini";
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::string, std::string> values;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "a line without CR LF at byte " << start;
+        std::string line = text.substr(start, end - start);
+        ASSERT_EQ(line.find('\n'), std::string::npos) << "bare LF in: " << line;
+        if (!line.empty() && line[0] != '[') {
+            size_t eq = line.find('=');
+            ASSERT_NE(eq, std::string::npos) << line;
+            ASSERT_EQ(line.find(' '), std::string::npos) << "blank in: " << line;
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        start = end + 2;
+    }
+    for (int n = 1; n <= 39; ++n) {
+        std::string file = values["A" + std::to_string(n)];
+        ASSERT_FALSE(file.empty()) << "A" << n;
+        Picture picture(kData + "sprites/" + file);
+        EXPECT_TRUE(picture.loaded) << file;
+    }
+    for (int type = 2; type <= 25; ++type) {
+        EXPECT_TRUE(values.count("SP" + std::to_string(type))) << "SP" << type;
+        EXPECT_GT(std::atoi(values["LIFE" + std::to_string(type)].c_str()), 0) << "LIFE" << type;
+    }
+    // The bosses' phases are set by their hit points.
+    EXPECT_GT(std::atoi(values["LIFE8"].c_str()), 600);
+    EXPECT_GE(std::atoi(values["LIFE9"].c_str()), 800);
+    EXPECT_GT(std::atoi(values["LIFE22"].c_str()), 1700);
+    EXPECT_GE(std::atoi(values["LIFE25"].c_str()), 2500);
+}
+
+} // namespace
