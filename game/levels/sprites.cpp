@@ -13,7 +13,7 @@
 void LoadSpriteCatalogue() {
     IniFile ini;
     ini.Load(GetDataPath("data\\sprites\\sprites.ini"));
-    for (Picture *&entry : game.alienPictures) entry = nullptr;
+    FreeSpriteCatalogue();  // a second load without a free in between must not leak the first
 
     char key[16];
     char name[256];
