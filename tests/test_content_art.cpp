@@ -2,9 +2,14 @@
 // is big enough; every cell the code draws is inside its picture and shows something;
 // margins of turned or zoomed cells are clear; glyphs stay inside their boxes; labels,
 // click areas and descriptions are not blank; backdrops tile; sprites.ini is well formed.
+#include "font.h"
 #include "glyph_tables.h"
+#include "graphic.h"
 #include "platform/common_image.h"
+#include "platform/headless.h"
+#include "window.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +32,12 @@ struct Box {
     int x1, y1, x2, y2; // x2, y2 exclusive
 };
 
-class Picture {
+class Decoded {
 public:
-    explicit Picture(const std::string &path) { loaded = CommonDecodeImage(path.c_str(), &image); }
-    ~Picture() { CommonFreeImage(&image); }
-    Picture(const Picture &) = delete;
-    Picture &operator=(const Picture &) = delete;
+    explicit Decoded(const std::string &path) { loaded = CommonDecodeImage(path.c_str(), &image); }
+    ~Decoded() { CommonFreeImage(&image); }
+    Decoded(const Decoded &) = delete;
+    Decoded &operator=(const Decoded &) = delete;
 
     bool loaded;
     DecodedImage image;
@@ -98,7 +103,7 @@ struct PictureSpec {
 };
 
 // Mean absolute difference of two pixel lines, and of neighbouring interior lines.
-double LineDifference(const Picture &p, bool rows, int a, int b) {
+double LineDifference(const Decoded &p, bool rows, int a, int b) {
     int n = rows ? p.image.width : p.image.height;
     double sum = 0;
     for (int i = 0; i < n; ++i) {
@@ -108,7 +113,7 @@ double LineDifference(const Picture &p, bool rows, int a, int b) {
     return sum / n;
 }
 
-std::string RunCheck(const Picture &p, const Check &check) {
+std::string RunCheck(const Decoded &p, const Check &check) {
     const Box &b = check.box;
     if (b.x1 < 0 || b.y1 < 0 || b.x2 > p.image.width || b.y2 > p.image.height || b.x1 >= b.x2 || b.y1 >= b.y2)
         return "outside the picture";
@@ -304,7 +309,7 @@ TEST(ContentArt, EveryPictureOfTheManifest) {
     ASSERT_GT(manifest.size(), 70u) << "the cell and sprite tables in content/art were not read";
     for (const PictureSpec &spec : manifest) {
         SCOPED_TRACE(spec.path);
-        Picture picture(kData + spec.path);
+        Decoded picture(kData + spec.path);
         ASSERT_TRUE(picture.loaded) << "missing or undecodable: " << kData + spec.path;
         if (spec.exact) {
             EXPECT_EQ(picture.image.width, spec.width);
@@ -325,7 +330,7 @@ TEST(ContentArt, EveryPictureOfTheManifest) {
 // The additive sheet stores black under every transparent pixel, and the planet keeps
 // deep-space colour there (the whole picture is also drawn opaque as the base layer).
 TEST(ContentArt, ColourUnderTransparentPixels) {
-    Picture sheet(kData + "gfx/weapons.tga");
+    Decoded sheet(kData + "gfx/weapons.tga");
     ASSERT_TRUE(sheet.loaded);
     int coloured = 0;
     for (int y = 0; y < sheet.image.height; ++y)
@@ -335,7 +340,7 @@ TEST(ContentArt, ColourUnderTransparentPixels) {
         }
     EXPECT_EQ(coloured, 0);
 
-    Picture planet(kData + "gfx/planet1.tga");
+    Decoded planet(kData + "gfx/planet1.tga");
     ASSERT_TRUE(planet.loaded);
     int hidden = 0, black = 0;
     for (int y = 0; y < planet.image.height; ++y)
@@ -371,7 +376,7 @@ TEST(ContentArt, SpriteCatalogue) {
     for (int n = 1; n <= 39; ++n) {
         std::string file = values["A" + std::to_string(n)];
         ASSERT_FALSE(file.empty()) << "A" << n;
-        Picture picture(kData + "sprites/" + file);
+        Decoded picture(kData + "sprites/" + file);
         EXPECT_TRUE(picture.loaded) << file;
     }
     for (int type = 2; type <= 25; ++type) {
@@ -383,6 +388,102 @@ TEST(ContentArt, SpriteCatalogue) {
     EXPECT_GE(std::atoi(values["LIFE9"].c_str()), 800);
     EXPECT_GT(std::atoi(values["LIFE22"].c_str()), 1700);
     EXPECT_GE(std::atoi(values["LIFE25"].c_str()), 2500);
+}
+
+// The art as the engine draws it: backdrop, logo, effects sheet (added), sprites turned
+// towards the player, the ship with its shield, the power bar and text in the three fonts.
+// Writes BUILD/tests/art_showcase.png for a look.
+TEST(ContentArt, ShowcaseDrawnByTheEngine) {
+    platform = HeadlessPlatform();
+    HeadlessReset();
+    GameWindow window;
+    ASSERT_TRUE(window.Create(800, 600, 16, true, "art showcase"));
+    Picture::SetTextureQuality(true);
+    Picture::SetClearColor(0, 0, 0, 1);
+    Picture::SetView(0, 0, 0, 1, true);
+    std::vector<Picture *> loaded;
+    auto load = [&](const std::string &path, bool additive) {
+        Picture *p = new Picture();
+        loaded.push_back(p);
+        EXPECT_TRUE(p->LoadPicture((kData + path).c_str(), true, true)) << path;
+        if (additive) p->SetAlphaMode(false);
+        return p;
+    };
+    Picture *jungle = load("gfx/jungle.tga", false);
+    Picture *logo = load("gfx/logo1.bmp", false);
+    Picture *sheet = load("gfx/weapons.tga", true);
+    Picture *ship = load("gfx/shippy.tga", false);
+    Picture *bar = load("gfx/bar1.tga", false);
+    ASSERT_EQ(sheet->GetImageWidth(), 512);
+
+    for (int y = 0; y < 600; y += (int)jungle->GetImageHeight())
+        jungle->Blit(0, 0, 800, jungle->GetImageHeight(), 0, (int16_t)y, false, false);
+    Picture::DrawRect(0, 0, 330, 540, 0, 0, 0, 0.75f);
+    sheet->BlitAlphaFx(0, 0, 512, 512, -91, 14, 0, 0.62f, 1, false, false);
+    logo->BlitAlphaFx(0, 0, logo->GetImageWidth() - 1, logo->GetImageHeight() - 1, 330, -50, 0, 0.62f, 1, false,
+                      false);
+
+    // A row of small aliens and the bosses, hovering (turned 180°).
+    int x = 340;
+    for (int sprite : {1, 3, 7, 10, 11, 12, 13, 14, 17, 18, 19, 20, 22, 25, 27, 29, 32, 37, 38}) {
+        Picture *p = load("sprites/a" + std::string(sprite < 10 ? "0" : "") + std::to_string(sprite) + ".tga", false);
+        float w = p->GetImageWidth(), h = p->GetImageHeight();
+        float zoom = std::min(1.0f, 44 / std::max(w, h));
+        int px = x - (int)(w * (1 - zoom) / 2), py = 150 - (int)(h * (1 - zoom) / 2);
+        p->BlitAlphaFx(0, 0, w, h, (int16_t)px, (int16_t)(py + (x / 44 % 2) * 48), 180, zoom, 1, false, false);
+        x += 24;
+    }
+    int bx = 340;
+    for (int sprite : {15, 16, 39, 33}) {
+        Picture *p = load("sprites/a" + std::to_string(sprite) + ".tga", false);
+        float w = p->GetImageWidth(), h = p->GetImageHeight();
+        p->BlitAlphaFx(0, 0, w, h, (int16_t)(bx - w * 0.2f), (int16_t)(250 - h * 0.2f), 180, 0.6f, 1, false, false);
+        bx += (int)(w * 0.6f) + 8;
+    }
+    // The ship with its shield, a few shots and a praise text.
+    ship->BlitAlpha(0, 0, 46, 70, 540, 430, false, false);
+    ship->BlitAlpha(0, 70, 46, 140, 620, 440, false, false);
+    ship->BlitAlpha(0, 140, 46, 210, 460, 440, false, false);
+    sheet->BlitAlphaFx(313, 89, 381, 161, 530, 430, 30, 1, 0.5f, false, false);
+    sheet->BlitAlphaFx(397, 20, 477, 101, 526, 425, 60, 1, 0.8f, false, false);
+    for (int i = 0; i < 4; ++i) {
+        sheet->BlitAlpha(5, 33, 11, 43, 553, (int16_t)(400 - i * 40), false, false);
+        sheet->BlitAlpha(5, 33, 11, 43, 567, (int16_t)(400 - i * 40), false, false);
+    }
+    sheet->BlitAlpha(88, 7, 119, 77, 632, 360, false, false);
+    sheet->BlitAlpha(166, 4, 176, 175, 476, 270, false, false);
+    bar->BlitAlpha(0, 60, 800, 120, 0, 540, false, false);
+    bar->BlitAlpha(4, 20, 420, 60, 4, 560, false, false);
+
+    BitmapFont trebuchet((kData + "gfx/trebuchet.tga").c_str(), kTrebuchetGlyphs);
+    BitmapFont rotw((kData + "gfx/rotw.tga").c_str(), kRotwGlyphs);
+    BitmapFont fonte2((kData + "gfx/fonte2.tga").c_str(), kFonte2Glyphs);
+    glColor4f(0, 0, 0, 0.6f);
+    trebuchet.DrawTextCentred("Level 7 - The Green Canopy", 331, 801, 321, 0);
+    glColor4f(1, 1, 0.94f, 1);
+    trebuchet.DrawTextCentred("Level 7 - The Green Canopy", 330, 800, 320, 0);
+    trebuchet.DrawText("-12345-  Paused  abcdefghijklmnopqrstuvwxyz 0123456789 *<>+-@&$,;!/.", 336, 340, 0);
+    glColor4f(1, 1, 1, 1);
+    rotw.DrawNumber(1234567890, 600, 370, 0);
+    fonte2.DrawText("Awesome! Good Job! Holala! WoooO!", 340, 396, 0);
+    fonte2.DrawText("Terrific! Well done! 0123456789?@/.", 340, 410, 0);
+
+    const int w = 800, h = 600;
+    std::vector<uint8_t> bottomUp(w * h * 3), rgb(w * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < h; ++y) std::copy_n(&bottomUp[(size_t)(h - 1 - y) * w * 3], w * 3, &rgb[(size_t)y * w * 3]);
+    // The best-score digits are gold, the banner near white: both must be on the frame.
+    auto count = [&](int x1, int y1, int x2, int y2, const std::function<bool(const uint8_t *)> &is) {
+        int n = 0;
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x) n += is(&rgb[((size_t)y * w + x) * 3]);
+        return n;
+    };
+    EXPECT_GT(count(600, 370, 720, 400, [](const uint8_t *p) { return p[0] > 200 && p[1] > 120 && p[2] < 140; }), 100);
+    EXPECT_GT(count(400, 320, 740, 330, [](const uint8_t *p) { return p[0] > 220 && p[1] > 220 && p[2] > 200; }), 100);
+    EXPECT_TRUE(HeadlessSavePng((std::string(TALVANE_BUILD_DIR) + "/tests/art_showcase.png").c_str(), rgb.data(), w, h));
+    for (Picture *p : loaded) delete p;
 }
 
 } // namespace
