@@ -356,6 +356,7 @@ TEST_F(DrawTest, GrabScreenKeepsTheFrame)
         OpenWindow(rectangle);
         Picture *p = Make("pattern", 800, 600, Pattern);
         p->Blit(0, 0, 800, 600, 0, 0, false, false);
+        FlipScreen(false, true); // the game grabs right after a flip
         Picture grab;
         ASSERT_TRUE(grab.GrabScreen());
         EXPECT_EQ(grab.GetImageWidth(), 800);

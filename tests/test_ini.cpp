@@ -108,7 +108,14 @@ TEST(IniLoad, MissingEmptyAndReplaced)
     EXPECT_TRUE(ini.GetString("S", "J", out, sizeof out));
     EXPECT_STREQ(out, "second");
 
+    // A file of 2 GiB or more is not an INI file (sparse, so it costs no disk).
+    WriteFile("ini_fixture/huge.ini", "[S]\r\nJ=big\r\n");
+    std::filesystem::resize_file("ini_fixture/huge.ini", 0x80000000ull);
+    EXPECT_FALSE(ini.Load("ini_fixture/huge.ini"));
+    std::filesystem::remove("ini_fixture/huge.ini");
+
     // A failed load leaves the object empty, not holding the previous file.
+    ASSERT_TRUE(ini.Load("ini_fixture/two.ini"));
     EXPECT_FALSE(ini.Load("ini_fixture/missing.ini"));
     EXPECT_FALSE(ini.GetString("S", "J", out, sizeof out));
 }

@@ -473,6 +473,24 @@ TEST_F(PictureTest, UnusablePicturesStayEmpty)
     }
 }
 
+TEST_F(PictureTest, FilteringFollowsTheQualityFlag)
+{
+    WriteTga("picture_fixture/f.tga", 4, 4, Corners(4, 4, 255), false, false);
+    for (bool smooth : {true, false}) {
+        Picture::SetTextureQuality(smooth);
+        Picture p;
+        ASSERT_TRUE(p.LoadPicture("picture_fixture/f.tga", true, true));
+        GLint mag = 0, min = 0, wrap = 0;
+        p.Bind();
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap);
+        EXPECT_EQ(mag, smooth ? GL_LINEAR : GL_NEAREST);
+        EXPECT_EQ(min, smooth ? GL_LINEAR : GL_NEAREST);
+        EXPECT_EQ(wrap, GL_CLAMP);
+    }
+}
+
 TEST_F(PictureTest, FreeingAndReloading)
 {
     std::vector<Rgba> px = Corners(4, 4, 255);
