@@ -97,6 +97,8 @@ void SoundClip::SetMasterVolumes(int32_t music, int32_t effects)
 
 void SoundClip::ApplyLevel()
 {
+    // Whoever applies last reads the latest volume and master.
+    std::lock_guard<std::mutex> hold(levelLock);
     int64_t master = musicFlag ? MusicMaster() : EffectsMaster();
     int64_t index = master * volume.load(std::memory_order_relaxed) / 100;
     int32_t att = Table().entry[std::clamp<int64_t>(index, 0, 99)];

@@ -73,6 +73,7 @@ private:
     OggVorbis_File *decoder = nullptr; // open while the stream holds a file
     bool decoderOpen = false;
     MixerBuffer *buffers[kSoundMaxCopies] = {};
+    std::mutex levelLock;            // the main and the refill thread both apply the level
 
     std::thread refillThread;
     std::mutex wakeLock;             // the two wake-ups posted when playback enters a half
