@@ -132,12 +132,13 @@ bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha)
         return false;
 
     DecodedImage image;
-    bool decoded = false;
+    bool held = false;
     if (platform) {
         char resolved[kPathSize];
         const char *name = ResolveFilePath(path, resolved, sizeof resolved) ? resolved : path;
-        decoded = platform->DecodeImage(name, &image);
+        held = platform->DecodeImage(name, &image);
     }
+    bool decoded = held && image.rgba && image.width > 0 && image.height > 0;
     size_t w = decoded ? static_cast<size_t>(image.width) : 0;
     size_t h = decoded ? static_cast<size_t>(image.height) : 0;
     bool hasAlpha = decoded && image.hasAlpha;
@@ -178,7 +179,7 @@ bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha)
                     dst[x * 4 + 3] = 255;
         }
     }
-    if (decoded)
+    if (held)
         platform->FreeImage(&image);
 
     imageWidth = static_cast<float>(w);
