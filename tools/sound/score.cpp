@@ -15,6 +15,8 @@
 namespace snd {
 namespace {
 
+constexpr float kRoomReturn = 1.0f;  // how much of the reverb comes back into the mix
+
 struct Instrument {
     Wave wave = Wave::Saw;
     double duty = 0.5;
@@ -575,8 +577,10 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
     Reverb(verbL, verbR, wetL, wetR, rate, 0.7 + 0.28 * score.verbSize, score.verbDamp);
     std::vector<float> mixL(total), mixR(total);
     for (size_t i = 0; i < total; ++i) {
-        mixL[i] = dryL[i] + echoL[i] + wetL[i] * 2.5f;
-        mixR[i] = dryR[i] + echoR[i] + wetR[i] * 2.5f;
+        // The room comes back a little narrowed, so the mix keeps a solid middle.
+        float wl = wetL[i] * 0.75f + wetR[i] * 0.25f, wr = wetR[i] * 0.75f + wetL[i] * 0.25f;
+        mixL[i] = dryL[i] + echoL[i] + wl * kRoomReturn;
+        mixR[i] = dryR[i] + echoR[i] + wr * kRoomReturn;
     }
     // Decaying sine drums and the room leave a slow offset.
     BlockDc(mixL, rate);
