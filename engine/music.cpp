@@ -112,8 +112,10 @@ bool SoundClip::OpenStream(const char *path)
     streamFormat.blockAlign = static_cast<uint16_t>(info->channels * 2);
     streamFormat.avgBytesPerSec = static_cast<uint32_t>(info->channels * info->rate * 2);
     file.position = 0;
+    if (!decodeScratch)
+        decodeScratch.reset(new uint8_t[kStreamHalfSize]);
 
-    if (!CreateCopy(0, kStreamBufferSize, streamFormat, true))
+    if (!CreateCopy(0, kStreamBufferSize, streamFormat))
         return false;
     ov_time_seek(decoder, 0.0);
     MixerSetPosition(buffers[0], 0);
@@ -223,13 +225,13 @@ void SoundClip::RefillThread()
 
 void SoundClip::RefillHalf(int half)
 {
-    memset(decodeScratch, 0, sizeof decodeScratch);
+    memset(decodeScratch.get(), 0, kStreamHalfSize);
     long last = 1;
     if (!ended.load(std::memory_order_acquire)) {
         uint32_t filled = 0;
         while (!stopRequest.load(std::memory_order_acquire) && filled < kStreamHalfSize) {
             int bitstream = 0;
-            last = ov_read(decoder, reinterpret_cast<char *>(decodeScratch + filled),
+            last = ov_read(decoder, reinterpret_cast<char *>(decodeScratch.get() + filled),
                            static_cast<int>(kStreamHalfSize - filled), 0, 2, 1, &bitstream);
             if (last > 0) {
                 filled += static_cast<uint32_t>(last);
@@ -247,8 +249,8 @@ void SoundClip::RefillHalf(int half)
         }
     }
     if (last < 0)
-        memset(decodeScratch, 0, sizeof decodeScratch);
-    MixerWrite(buffers[0], static_cast<uint32_t>(half) * kStreamHalfSize, decodeScratch, kStreamHalfSize);
+        memset(decodeScratch.get(), 0, kStreamHalfSize);
+    MixerWrite(buffers[0], static_cast<uint32_t>(half) * kStreamHalfSize, decodeScratch.get(), kStreamHalfSize);
     if (ended.load(std::memory_order_acquire))
         StopAtEnd();
     refills.fetch_add(1, std::memory_order_release);

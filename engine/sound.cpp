@@ -151,9 +151,8 @@ bool SoundClip::ReadWholeFile(const char *path)
     return true;
 }
 
-bool SoundClip::CreateCopy(int index, uint32_t size, const PcmFormat &fmt, bool streaming)
+bool SoundClip::CreateCopy(int index, uint32_t size, const PcmFormat &fmt)
 {
-    (void)streaming; // every mixer buffer can notify; only a stream asks it to
     if (!MixerIsOpen())
         return false;
     MixerReleaseBuffer(buffers[index]);
@@ -202,7 +201,7 @@ bool SoundClip::Load(const char *path, int32_t newVolume, bool loop, int16_t new
         ok = IsPcmFormatPlayable(fmt) && dataSize >= fmt.blockAlign;
     }
     for (int i = 0; ok && i < copies; i++)
-        ok = CreateCopy(i, static_cast<uint32_t>(dataSize), fmt, false) &&
+        ok = CreateCopy(i, static_cast<uint32_t>(dataSize), fmt) &&
              MixerWrite(buffers[i], 0, p + dataAt + 8, static_cast<uint32_t>(dataSize));
     delete[] file.data; // the copies hold the samples; they are never lost here
     file = MemoryFile();
@@ -248,7 +247,7 @@ bool SoundClip::LoadOgg(const char *path)
     bool ok = IsPcmFormatPlayable(fmt) && pcm.size() >= fmt.blockAlign &&
               pcm.size() <= static_cast<size_t>(kMaxFileSize);
     for (int i = 0; ok && i < copies; i++)
-        ok = CreateCopy(i, static_cast<uint32_t>(pcm.size()), fmt, false) &&
+        ok = CreateCopy(i, static_cast<uint32_t>(pcm.size()), fmt) &&
              MixerWrite(buffers[i], 0, pcm.data(), static_cast<uint32_t>(pcm.size()));
     delete[] file.data;
     file = MemoryFile();

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -51,7 +52,7 @@ private:
     void ApplyLevel();
     void ReleaseAll();               // stops a stream, frees every copy, the decoder and the file
     bool LoadOgg(const char *path);
-    bool CreateCopy(int index, uint32_t size, const PcmFormat &fmt, bool streaming);
+    bool CreateCopy(int index, uint32_t size, const PcmFormat &fmt);
     bool ReadWholeFile(const char *path);
 
     // Stream side, music.cpp.
@@ -84,7 +85,7 @@ private:
     std::atomic<bool> ready{false};
     std::atomic<bool> ended{false};
     std::atomic<uint32_t> refills{0};
-    uint8_t decodeScratch[kStreamHalfSize] = {};
+    std::unique_ptr<uint8_t[]> decodeScratch; // one half, decoded by the refill thread
 
     MemoryFile file;
 };
