@@ -106,6 +106,10 @@ INSIDE
 chmod +x "$work/inside.sh"
 
 export XDG_DATA_HOME="$work/xdg"
+# Under the sanitizers, the desktop's own libraries (D-Bus, the GL driver that is
+# unloaded at exit) keep allocations for the life of the process; our code's leaks
+# are the unit tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" || {
   echo "--- talvane output ---" >&2
   grep -v '^ALSA lib' "$work/talvane.log" | tail -20 >&2 || true
