@@ -41,16 +41,16 @@ void DrawPlayerShip(cairo_t *cr, int frame) {
     for (int side = -1; side <= 1; side += 2) Glow(cr, cx + side * 5, 63, 6, {1, 1, 1}, Hex(0xff9a30), 0.9);
     // The wing on the side the ship rolls towards is foreshortened.
     Rgb wingColour = Hex(0x8d9cb8);
-    Wing(cr, 1, 1.0 - 0.22 * std::max(0.0, bank), bank > 0 ? Shade(wingColour, 0.8) : wingColour);
-    Wing(cr, -1, 1.0 - 0.22 * std::max(0.0, -bank), bank < 0 ? Shade(wingColour, 1.2) : wingColour);
+    Wing(cr, 1, 1.0 - 0.38 * std::max(0.0, bank), bank > 0 ? Shade(wingColour, 0.7) : bank < 0 ? Shade(wingColour, 1.25) : wingColour);
+    Wing(cr, -1, 1.0 - 0.38 * std::max(0.0, -bank), bank < 0 ? Shade(wingColour, 0.7) : bank > 0 ? Shade(wingColour, 1.25) : wingColour);
     // Front guns (shots leave at x ≈ 16 and 30, from y 5).
     for (double x : {16.0, 30.0}) {
-        cairo_rectangle(cr, x - 1.7 + bank * 0.5, 3.5, 3.4, 16);
+        cairo_rectangle(cr, x - 1.7 + bank * 1.2, 3.5, 3.4, 16);
         ShadedFill(cr, Hex(0x5a6a80), kLightShip, 0.8);
-        Glow(cr, x + bank * 0.5, 4.5, 2.2, {1, 1, 1}, kPlayerGlow, 0.8);
+        Glow(cr, x + bank * 1.2, 4.5, 2.2, {1, 1, 1}, kPlayerGlow, 0.8);
     }
     // Fuselage: nose at y ≈ 8, engines at the back.
-    double shift = bank * 1.2;
+    double shift = bank * 2.2;
     cairo_new_path(cr);
     SymmetricPath(cr, cx + shift, {{0, 8}, {4, 14}, {7, 26}, {8, 44}, {7.5, 58}, {4, 64}, {0, 62}}, true);
     ShadedFill(cr, kHull, kLightShip, 1.1);
@@ -72,7 +72,7 @@ void DrawPlayerShip(cairo_t *cr, int frame) {
         SetColour(cr, Hex(0x2a3344));
         cairo_fill(cr);
     }
-    Dome(cr, cx + shift + bank * 0.8, 22, 3.6, 6.5, Hex(0x2a9ad8), kLightShip);
+    Dome(cr, cx + shift + bank * 1.3, 22, 3.6 - std::fabs(bank) * 0.6, 6.5, Hex(0x2a9ad8), kLightShip);
 }
 
 void DrawPickup(cairo_t *cr, int kind, int size) {
@@ -169,7 +169,7 @@ void DrawPickup(cairo_t *cr, int kind, int size) {
         break;
     case 7: // electro blast: a lightning bolt
         cairo_new_path(cr);
-        PolyPath(cr, {{16, 6.5}, {9.5, 15}, {13.5, 15}, {11.5, 21.5}, {18.5, 12.5}, {14.5, 12.5}});
+        PolyPath(cr, {{17.5, 5}, {8, 15.5}, {13.2, 15.5}, {10.5, 23}, {20, 12}, {14.8, 12}});
         SetColour(cr, Hex(0xe8d0ff));
         cairo_fill_preserve(cr);
         SetColour(cr, Hex(0x40106a));
