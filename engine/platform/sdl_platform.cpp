@@ -5,6 +5,8 @@
 #include "platform/common_os.h"
 #include "platform/sdl_internal.h"
 
+#include <cstring>
+
 SdlState sdl;
 
 void SdlFail(const char *what)
@@ -22,6 +24,16 @@ bool Init()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         SdlFail("no display");
+        return false;
+    }
+    // SDL falls back to drivers that show nothing; a game nobody can see or close
+    // must not start unless someone asked for that driver by name.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        sdl.lastError = "no display: set DISPLAY or WAYLAND_DISPLAY";
+        SDL_Quit();
         return false;
     }
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
