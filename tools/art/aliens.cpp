@@ -416,7 +416,18 @@ void Spinner(cairo_t *cr) { // type 8, 120×120, spins: radially symmetric
 
 void Sweeper(cairo_t *cr) { // type 9, 108×129
     Rgb c = Hex(0x4a6a50);
-    Body(cr, 54, {{0, 10}, {14, 14}, {30, 30}, {52, 66}, {50, 92}, {30, 100}, {22, 122}, {0, 127}}, c, 1.5);
+    // Swept wings at the back, a long armoured hull with the guns forward.
+    Sharp(cr, 54, {{0, 44}, {22, 52}, {52, 92}, {52, 108}, {36, 110}, {18, 104}, {0, 104}}, Shade(c, 0.8), 1.4);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 54 + side * 26, 66);
+        cairo_line_to(cr, 54 + side * 48, 98);
+        SetColour(cr, Hex(0xffb040), 0.8);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    Sharp(cr, 54, {{0, 6}, {10, 10}, {24, 24}, {28, 60}, {24, 100}, {16, 120}, {0, 126}}, c, 1.5);
+    Sharp(cr, 54, {{0, 14}, {6, 18}, {9, 60}, {6, 100}, {0, 104}}, Shade(c, 0.65), 1);
     // Twin cannons forward (muzzles at x 36 and 73, y ≈ 34).
     for (double x : {36.0, 73.0}) {
         cairo_rectangle(cr, x - 6, 28, 12, 36);
@@ -435,9 +446,8 @@ void Sweeper(cairo_t *cr) { // type 9, 108×129
     SetColour(cr, Hex(0x080808));
     cairo_fill(cr);
     Glow(cr, 53, 26, 3.5, {1, 1, 1}, kEnemyGlow, 0.8);
-    Dome(cr, 45, 80, 7, 10, Hex(0x80e0ff), L);
-    for (int side = -1; side <= 1; side += 2) Engine(cr, 54 + side * 12, 112, 6, kEnemyGlow);
-    Sharp(cr, 54, {{0, 86}, {6, 92}, {6, 118}, {0, 121}}, Hex(0x2a3a2e));
+    Dome(cr, 54, 84, 6, 10, Hex(0x80e0ff), L);
+    for (int side = -1; side <= 1; side += 2) Engine(cr, 54 + side * 10, 120, 5, kEnemyGlow);
 }
 
 void Colossus(cairo_t *cr, int frame) { // type 22, 200×190; frames normal, charging, ghost, damaged
@@ -524,6 +534,54 @@ void Faller(cairo_t *cr) { // type 25, 160×160
     Eye(cr, cx, 84, 9, Hex(0xff3030));
 }
 
+void Crab(cairo_t *cr, int frame) { // type 20, 56×56: armoured egg layer with a mortar
+    Rgb c = Hex(0xb05a28);
+    double open = 0.15 + 0.12 * frame;
+    for (int side = -1; side <= 1; side += 2) {
+        for (int leg = 0; leg < 3; ++leg) {
+            double y = 30 + leg * 7, swing = ((frame + leg) % 2 ? 2 : -2);
+            cairo_new_path(cr);
+            cairo_move_to(cr, 28 + side * 16, y);
+            cairo_line_to(cr, 28 + side * 24, y + 2 + swing);
+            cairo_line_to(cr, 28 + side * 26, y + 9 + swing);
+            SetColour(cr, Shade(c, 0.35));
+            cairo_set_line_width(cr, 2.4);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
+        // Claws forward, opening frame by frame.
+        cairo_save(cr);
+        cairo_translate(cr, 28 + side * 15, 20);
+        for (int jaw = -1; jaw <= 1; jaw += 2) {
+            cairo_save(cr);
+            cairo_rotate(cr, side * jaw * open);
+            cairo_new_path(cr);
+            SymmetricPath(cr, jaw * 2.5, {{0, -17}, {3, -12}, {3.5, -2}, {0, 1}}, true);
+            cairo_restore(cr);
+            ShadedFill(cr, Shade(c, 1.15), L, 1);
+        }
+        cairo_restore(cr);
+    }
+    Ellipse(cr, 28, 34, 20, 15);
+    ShadedFill(cr, c, L, 1.3);
+    for (int i = 0; i < 3; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, 28, 24 + i * 5, 16 - i * 3, 0.15 * M_PI, 0.85 * M_PI);
+        SetColour(cr, Shade(c, 0.45), 0.8);
+        cairo_set_line_width(cr, 1.1);
+        cairo_stroke(cr);
+    }
+    // Mortar between the claws, its mouth at (28.5, 8.5).
+    cairo_rectangle(cr, 24.5, 6, 8, 16);
+    ShadedFill(cr, Hex(0x504038), L);
+    Ellipse(cr, 28.5, 8.5, 3, 2);
+    SetColour(cr, Hex(0x080505));
+    cairo_fill(cr);
+    Glow(cr, 28.5, 8.5, 3.5, {1, 1, 0.8}, kEnemyGlow, 0.5 + 0.2 * frame);
+    Eye(cr, 21, 27, 2.4, Hex(0xffe040));
+    Eye(cr, 35, 27, 2.4, Hex(0xffe040));
+}
+
 void DrawSpriteArt(cairo_t *cr, const SpriteInfo &s) {
     switch (s.type) {
     case 2: Captor(cr); break;
@@ -544,7 +602,7 @@ void DrawSpriteArt(cairo_t *cr, const SpriteInfo &s) {
     case 17: Needler(cr); break;
     case 18: Warper(cr, false); break;
     case 19: Warper(cr, true); break;
-    case 20: Layer(cr, s.frame, true); break;
+    case 20: Crab(cr, s.frame); break;
     case 21: Launcher(cr, true); break;
     case 22: Colossus(cr, s.frame); break;
     case 23: Jelly(cr); break;
