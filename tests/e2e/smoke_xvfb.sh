@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The real game under Xvfb: start it from a copy of the program folder, answer
-# the launcher with Return, see the 800 x 600 game window mapped, close it the
-# way a window manager's close button does (WM_DELETE_WINDOW), and check that it
-# exits 0 having written both start-up settings files.
+# The real game under Xvfb, from a copy of the program folder. First the
+# launcher's "Quit" is clicked: the program ends without a game window but writes
+# both start-up settings files. Then the keyboard ticks "Use gamepad" and Return
+# plays: the 800 x 600 game window is mapped, is closed the way a window
+# manager's close button does (WM_DELETE_WINDOW), and the program exits 0 having
+# written both files.
 # Usage: smoke_xvfb.sh BUILD_DIR   (TALVANE_SMOKE_SHOTS=DIR also keeps screenshots)
 set -euo pipefail
 
@@ -67,14 +69,39 @@ find_window() {
   return 1
 }
 
+# Waits up to 20 s for the program to end and checks it ended well.
+wait_exit() {
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "still running 20 s after $1"
+  fi
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status after $1"
+  echo "smoke: exited 0 after $1"
+}
+
 cd "$work/game"
+./talvane </dev/null >"$work/quit.log" 2>&1 &
+pid=$!
+launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
+xdotool mousemove --sync --window "$launcher" 290 260 click 1   # "Quit"
+wait_exit "Quit"
+[ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "Quit opened a game window"
+[ -f data/fullscreen.stt ] && [ -f data/gamepad.stt ] || fail "Quit did not write the settings files"
+
 ./talvane </dev/null >"$work/talvane.log" 2>&1 &
 pid=$!
-
 launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
 sleep 0.5
-[ -n "$shots" ] && import -window root "$shots/launcher.png"
 xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
+xdotool key Tab Tab Tab Tab space   # from "Play" round to "Use gamepad", ticked
+sleep 0.3
+[ -n "$shots" ] && import -window root "$shots/launcher.png"
 xdotool key Return
 
 window=$(find_window '^Talvane$') || fail "no game window after Play"
@@ -90,18 +117,7 @@ sleep 1
 [ -n "$shots" ] && import -window root "$shots/game.png"
 
 "$work/wmclose" "$window" || fail "could not send the close request"
-for _ in $(seq 200); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill "$pid"
-  fail "still running 20 s after the close request"
-fi
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
-echo "smoke: exited 0 after the close request"
+wait_exit "the close request"
 INSIDE
 chmod +x "$work/inside.sh"
 
@@ -116,7 +132,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" || {
   fail "run failed"
 }
 
-# Played windowed without the gamepad: one byte each.
+# Played windowed with the gamepad: one byte each.
 [ "$(od -An -tx1 "$game/data/fullscreen.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "fullscreen.stt is not the byte 01"
-[ "$(od -An -tx1 "$game/data/gamepad.stt" 2>/dev/null | tr -d ' \n')" = "00" ] || fail "gamepad.stt is not the byte 00"
+[ "$(od -An -tx1 "$game/data/gamepad.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "gamepad.stt is not the byte 01"
 echo "smoke: both settings files written"
