@@ -241,7 +241,7 @@ std::vector<PictureSpec> Manifest() {
     add("gfx/gameover.bmp", 800, 600, true,
         {{Ask::Marked, {200, 150, 600, 450}, "game over text"}, {Ask::Plain, {780, 580, 800, 600}, "countdown corner"}});
     for (const char *file : {"gfx/eagle.bmp", "gfx/tiger.bmp", "gfx/dragon.bmp"}) add(file, 800, 600, true, {});
-    add("gfx/congratext.tga", 100, 40, false, {{Ask::Ink, kAll, "text"}});
+    add("gfx/congratext.tga", 100, 40, false, {{Ask::Ink, kAll, "text"}, {Ask::ClearMargin, kAll, "text not cut"}});
     add("page1.jpg", 640, 480, true,
         {{Ask::Marked, {334, 362, 460, 480}, "continue button"}, {Ask::Marked, {504, 362, 639, 480}, "driver button"}});
     // In game.

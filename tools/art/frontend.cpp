@@ -68,6 +68,13 @@ void WrapText(cairo_t *cr, const std::string &text, Rect box, double size, Rgb c
         PlainText(cr, lines[i], (box.x1 + box.x2) / 2.0, top + i * lineHeight - size * 0.15, 0.5, colour);
 }
 
+// The face at size, or smaller so that text fits in width.
+void FitFace(cairo_t *cr, Face face, double size, const std::string &text, double width) {
+    SetFace(cr, face, size);
+    double w = TextWidth(cr, text);
+    if (w > width) SetFace(cr, face, size * width / w);
+}
+
 void StarField(cairo_t *cr, int w, int h, uint32_t seed, int count, double alpha) {
     Random random(seed);
     for (int i = 0; i < count; ++i) {
@@ -554,7 +561,7 @@ void MakeSceneEnd(const ArtPaths &paths) {
     }
     Image text(500, 170);
     cairo_t *cr = text.cr;
-    SetFace(cr, Face::SansBold, 54);
+    FitFace(cr, Face::SansBold, 54, "Congratulations!", 470);
     FancyText(cr, "Congratulations!", 250, 70, 0.5, Hex(0xfff4b0), Hex(0xe08a10), kInk, 3);
     SetFace(cr, Face::SansBold, 26);
     FancyText(cr, "Scene complete", 250, 118, 0.5, kWhite, Hex(0xa0d8ff), kInk, 2);
@@ -581,9 +588,10 @@ void MakeDriverPage(const ArtPaths &paths) {
              Hex(0xa0b0d0));
     // Buttons well inside the areas the game tests: x 334..459 and 504..638, y 362..479.
     Panel(page.cr, 342, 392, 452, 448, Hex(0x2a6a3a), 10);
-    SetFace(cr, Face::SansBold, 19);
+    FitFace(cr, Face::SansBold, 19, "Continue", 96);
     PlainText(cr, "Continue", 397, 427, 0.5, kWhite);
     Panel(page.cr, 512, 392, 630, 448, Hex(0x2a4a9a), 10);
+    FitFace(cr, Face::SansBold, 19, "Get a driver", 104);
     PlainText(cr, "Get a driver", 571, 427, 0.5, kWhite);
     WriteJpeg(page, paths.data + "/page1.jpg", 92);
     WriteContactSheet(paths.contact + "/page1.png", page,
