@@ -89,7 +89,15 @@ cd "$work/game"
 ./talvane </dev/null >"$work/quit.log" 2>&1 &
 pid=$!
 launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
-xdotool mousemove --sync --window "$launcher" 290 260 click 1   # "Quit"
+# A click can beat the window's first pointer crossing on a busy machine: try again.
+for _ in 1 2 3 4 5; do
+  sleep 0.3
+  xdotool mousemove --sync --window "$launcher" 290 260 2>/dev/null   # over "Quit"
+  sleep 0.3
+  xdotool click 1
+  for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null || break
+done
 wait_exit "Quit"
 [ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "Quit opened a game window"
 [ -f data/fullscreen.stt ] && [ -f data/gamepad.stt ] || fail "Quit did not write the settings files"
