@@ -114,10 +114,21 @@ void MakeSea(const ArtPaths &paths) {
         bool coral = random.Uniform() < 0.35;
         Rgb coralColour = Mix(Hex(0xff6a6a), Hex(0xffa040), random.Uniform());
         Wrapped(x, y, rad + 8, 800, 512, [&](double px, double py) {
-            Ellipse(cr, px - 5, py + 3, rad, rad * 0.8);
+            // Irregular stones, their shadows down-left.
+            auto outline = [&](double ox, double oy) {
+                Random shape((uint32_t)(x * 13 + y));
+                std::vector<Pt> points;
+                for (int k = 0; k < 9; ++k) {
+                    double a = k * kTau / 9, rr = rad * shape.Range(0.75, 1.0);
+                    points.push_back({ox + std::cos(a) * rr, oy + std::sin(a) * rr * 0.8});
+                }
+                cairo_new_path(cr);
+                SmoothPath(cr, points);
+            };
+            outline(px - 5, py + 3);
             SetColour(cr, {0, 0, 0.05}, 0.3);
             cairo_fill(cr);
-            Ellipse(cr, px, py, rad, rad * 0.8);
+            outline(px, py);
             ShadedFill(cr, coral ? coralColour : rock, kLightShip, 0.8);
             if (coral)
                 for (int k = 0; k < 6; ++k) {
@@ -139,7 +150,7 @@ void MakeSea(const ArtPaths &paths) {
         double line = std::max(ridge(TileFbm(u, v, 14, 5, 3, 41)), ridge(TileFbm(u, v, 20, 7, 3, 42)) * 0.7);
         Rgb c = Mix(Hex(0x1a5a9a), Hex(0xc8f4ff), line);
         r = c.r, g = c.g, b = c.b;
-        a = 0.22 + line * 0.5;
+        a = 0.2 + line * 0.35;
     });
     WriteTga(water, paths.data + "/gfx/water.tga", true);
     WriteContactSheet(paths.contact + "/water.png", water, {}, 1);
@@ -176,7 +187,7 @@ void MakeVolcano(const ArtPaths &paths) {
         double veins = std::pow(1 - std::fabs(TileFbm(u, v, 20, 7, 3, 62) * 2 - 1), 8);
         Rgb c = Mix(Hex(0xa01800), Hex(0xffa020), n);
         c = Mix(c, Hex(0xfff0a0), std::max(0.0, n - 0.65) * 2.5);
-        c = Mix(c, Hex(0x5a1808), veins * 0.45);
+        c = Mix(c, Hex(0x7a2008), veins * 0.3);
         r = c.r, g = c.g, b = c.b;
     });
     WriteTga(lava, paths.data + "/gfx/lava.tga", false);
