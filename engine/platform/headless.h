@@ -25,6 +25,7 @@ void HeadlessSetDisplayAvailable(bool available);      // false: OpenWindow give
 void HeadlessSetWindowFailure(WindowResult result);    // NoContext/NoCurrent: the window opens without GL; Ok: none
 void HeadlessSetDesktopSize(int w, int h);             // full-screen windows take this size; 0: the asked size
 void HeadlessSetAudioAvailable(bool available);        // false: OpenAudio fails
+void HeadlessSetRenderThreads(int threads);            // rasteriser threads, before the first window; LP_NUM_THREADS wins
 bool HeadlessWindowFullScreen();
 bool HeadlessCursorVisible();
 

@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 static OSMesaContext context = nullptr;
@@ -141,6 +142,13 @@ const char *HeadlessGetGLString(unsigned name) {
     if (!context)
         return nullptr;
     return (const char *)glGetString(name);
+}
+
+// Mesa reads this once, when the first context is made. 0 draws on the calling
+// thread: less CPU in all, which suits many runs side by side.
+void HeadlessSetRenderThreads(int threads) {
+    if (threads >= 0)
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
 void HeadlessSetGLString(unsigned name, const char *value) {

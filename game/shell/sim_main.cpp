@@ -35,6 +35,7 @@ void Usage() {
             "  --trace                  one line per event on stdout\n"
             "  --renderer S, --vendor S, --extensions S   what the GL driver reports\n"
             "  --desktop WxH            the desktop size full screen uses\n"
+            "  --render-threads N       rasteriser threads (0: the program's own; default: Mesa's)\n"
             "  --no-audio, --no-display no audio device, no display\n"
             "  --program-folder DIR     run as if installed in DIR\n");
 }
@@ -62,6 +63,7 @@ void OnFlip(int flip, void *) {
 
 int main(int argc, char **argv) {
     HeadlessReset();
+    int renderThreads = -1;   // Mesa's own choice
     LauncherAnswer answer = LauncherAnswer::Play;
     int fullScreen = -1, gamepad = -1;
     long frames = 1000000;
@@ -135,6 +137,13 @@ int main(int argc, char **argv) {
                 return 2;
             }
             HeadlessSetDesktopSize(w, h);
+        } else if (arg == "--render-threads") {
+            long n = 0;
+            if (!ParseCount(takeValue(), &n) || n > 64) {
+                fprintf(stderr, "sim: --render-threads takes 0..64\n");
+                return 2;
+            }
+            renderThreads = (int)n;
         } else if (arg == "--no-audio") {
             HeadlessSetAudioAvailable(false);
         } else if (arg == "--no-display") {
@@ -155,6 +164,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "sim: %s\n", HeadlessPlatform()->LastError());
         return 2;
     }
+    HeadlessSetRenderThreads(renderThreads);
     HeadlessSetLauncherAnswer(answer, fullScreen, gamepad);
     HeadlessSetCloseFrame((int)frames);
     HeadlessSetFlipHook(OnFlip, nullptr);
