@@ -8,14 +8,20 @@ cmake -S "$root/tests/fuzz" -B "$out" -G Ninja -Wno-dev \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$out" >/dev/null
 mkdir -p "$out/corpus/level" "$out/corpus/kamikaze" "$out/corpus/ini"
-data=$root/build/data
+data=${FUZZ_DATA:-$root/build/data}  # a built campaign to seed from
 if [ -d "$data/levels" ]; then
-  find "$data/levels" -name '*.lev' | sort | head -n 4 | xargs -r cp -t "$out/corpus/level"
-  find "$data/levels" -name 'levels.ini' | sort | head -n 2 | xargs -r cp -t "$out/corpus/ini"
+  # Level seeds: mode byte 1 (zero-padded) before the first 16 KB of a campaign level.
+  for f in $(find "$data/levels" -name "*.lev" | sort | head -n 4); do
+    { printf "\\001"; head -c 16000 "$f"; } > "$out/corpus/level/seed-$(basename "$(dirname "$f")")-$(basename "$f")"
+  done
+  for f in $(find "$data/levels" -name levels.ini | sort | head -n 2); do
+    cp "$f" "$out/corpus/ini/seed-$(basename "$(dirname "$f")").ini"
+  done
 fi
 [ -d "$data/kamikaze" ] && find "$data/kamikaze" -name '*.spl' | sort | head -n 4 | xargs -r cp -t "$out/corpus/kamikaze"
 [ -f "$data/sprites/sprites.ini" ] && cp "$data/sprites/sprites.ini" "$out/corpus/ini/"
-# Inputs a little longer than the files they stand for.
-echo "-max_len=240000" > "$out/fuzz_level.options"
+# Kamikaze and INI inputs a little longer than the files they stand for; level
+# inputs are small, the target spreads them over a whole level.
+echo "-max_len=16384" > "$out/fuzz_level.options"
 echo "-max_len=8000" > "$out/fuzz_kamikaze.options"
 echo "-max_len=4096" > "$out/fuzz_ini.options"

@@ -8,21 +8,41 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     FuzzSetUp();
     return 0;
 }
 
+// The first byte chooses how the rest becomes a file: as it is (short files and the
+// size rule), zero-padded to a full level (the header and first layers), or
+// repeated over a full level (every layer, from a small input).
+const std::vector<uint8_t> &Image(const uint8_t *data, size_t size) {
+    static std::vector<uint8_t> image;
+    uint8_t mode = data[0] % 3;
+    data++, size--;
+    if (mode == 0 || size == 0) {
+        image.assign(data, data + size);
+        return image;
+    }
+    image.assign(kLevelFileSize, 0);
+    for (size_t i = 0; i < kLevelFileSize && (mode == 2 || i < size); i++) image[i] = data[i % size];
+    return image;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0) return 0;
     static const std::string name = "fuzz_scratch/level_" + std::to_string(getpid()) + ".lev";
     // Half the runs keep a captor in the spare layer, so the drop rule is reached too.
     ClearSpareLayer();
-    if (size > 0 && data[0] & 1) {
+    if (data[0] & 8) {
         game.spareLayer.aliens[3].type = 2;
         game.spareLayer.aliens[3].active = 1;
     }
-    LoadLevel(FuzzWriteFile(name, data, size).c_str());
+    bool clear = data[0] & 16;
+    const std::vector<uint8_t> &image = Image(data, size);
+    LoadLevel(FuzzWriteFile(name, image.data(), image.size()).c_str());
 
     int64_t sum = 0;
     for (int32_t l = -1; l <= LayerCount() + 1; l++) {
@@ -33,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (AlienRecord *a = LayerAlien(l, s)) sum += int64_t{a->frame} + a->state;
     }
     CarryOverAliens();
-    UnloadLevel(data[0] & 2);
+    UnloadLevel(clear);
     FuzzKeep(sum);
     return 0;
 }
