@@ -456,6 +456,36 @@ void Colossus(cairo_t *cr, int frame) { // type 22, 200×190; frames normal, cha
     cairo_t *b = body.cr;
     Sharp(b, 100, {{0, 6}, {20, 10}, {45, 24}, {60, 8}, {62, 30}, {96, 70}, {98, 120}, {80, 150}, {60, 150},
                    {50, 186}, {30, 170}, {0, 184}}, c, 1.8);
+    // Armour plates: a gold trim inside the outline and panel seams across the hull.
+    cairo_save(b);
+    cairo_new_path(b);
+    const std::vector<Pt> hull = {{0, 6}, {20, 10}, {45, 24}, {60, 8}, {62, 30}, {96, 70}, {98, 120}, {80, 150},
+                                  {60, 150}, {50, 186}, {30, 170}, {0, 184}};
+    SymmetricPath(b, 100, hull, false);
+    cairo_clip(b);
+    cairo_translate(b, 100, 95);
+    cairo_scale(b, 0.88, 0.88);
+    cairo_translate(b, -100, -95);
+    cairo_new_path(b);
+    SymmetricPath(b, 100, hull, false);
+    SetColour(b, kGold, 0.55);
+    cairo_set_line_width(b, 2);
+    cairo_stroke(b);
+    cairo_restore(b);
+    for (double y : {50.0, 85.0, 120.0}) {
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_new_path(b);
+            cairo_move_to(b, 100 + side * 34, y);
+            cairo_line_to(b, 100 + side * 84, y + 12);
+            SetColour(b, Shade(c, 0.35), 0.8);
+            cairo_set_line_width(b, 1.2);
+            cairo_stroke(b);
+        }
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        Dome(b, 100 + side * 68, 104, 9, 9, Hex(0x8a8a9a), L);
+        Glow(b, 100 + side * 68, 104, 4, {1, 1, 1}, kEnemyGlow, frame == 1 ? 0.9 : 0.5);
+    }
     Body(b, 100, {{0, 16}, {18, 26}, {30, 70}, {26, 130}, {0, 150}}, Shade(c, 0.6), 1.4);
     // Twin laser emitters on the front edge (x 45..53 and 144..152).
     for (double x : {49.0, 148.0}) {
@@ -515,8 +545,21 @@ void Faller(cairo_t *cr) { // type 25, 160×160
     }
     Ellipse(cr, cx, 80, 66, 70);
     ShadedFill(cr, c, L, 1.8);
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4 + M_PI / 8;
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + std::sin(a) * 48, 82 - std::cos(a) * 52);
+        cairo_line_to(cr, cx + std::sin(a) * 64, 80 - std::cos(a) * 68);
+        SetColour(cr, Shade(c, 0.35), 0.9);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
     Ellipse(cr, cx, 84, 48, 52);
     ShadedFill(cr, Shade(c, 0.75), L, 1.2);
+    for (int i = 0; i < 6; ++i) {
+        double a = i * M_PI / 3;
+        Glow(cr, cx + std::sin(a) * 37, 84 - std::cos(a) * 40, 3.5, {1, 1, 0.9}, Hex(0xffa040), 0.8);
+    }
     for (int i = 0; i < 16; ++i) {
         double a = i * M_PI / 8;
         Ellipse(cr, cx + std::sin(a) * 58, 80 - std::cos(a) * 62, 2.2, 2.2);
