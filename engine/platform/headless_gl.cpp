@@ -227,3 +227,4 @@ bool HeadlessSaveFramePng(const char *path) {
 // OSMesa keeps a few small allocations per context and buffer for the life of
 // the process and never frees them; the leak checker should not blame us.
 extern "C" const char *__lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
