@@ -327,7 +327,7 @@ void Launcher(cairo_t *cr, bool bombard) { // types 12 and 21, 52×70
         Body(cr, 26, {{0, 6}, {9, 12}, {14, 30}, {25, 46}, {24, 56}, {10, 60}, {6, 68}, {0, 66}}, c, 1.2);
     // Missile tubes along both sides, mouths at the front (flashes at y ≈ 5).
     for (int side = -1; side <= 1; side += 2) {
-        double x = 26 + side * 17.5 - (side < 0 ? 1 : 0) + 0.5;
+        double x = side < 0 ? 7.5 : 42.5; // missile centres at x 7.5 and 42.5
         cairo_rectangle(cr, x - 4.5, 4, 9, 28);
         ShadedFill(cr, bombard ? Hex(0x605a20) : Hex(0x3a4658), L);
         Ellipse(cr, x, 6, 3.2, 2);
