@@ -50,8 +50,9 @@ void MakeJungle(const ArtPaths &paths) {
         double d = std::fabs(x - RiverX(y));
         if (d < 30) {
             // The river: murky water with a bright ripple, banks of mud.
-            double ripple = 0.5 + 0.5 * std::sin(y * 0.35 + x * 0.1 + n * 6);
-            Rgb water = Mix(Hex(0x1a4a4a), Hex(0x3a7a70), ripple * 0.5 + n * 0.3);
+            double ripple = TileFbm(u, v, 80, 26, 2, 13);
+            Rgb water = Mix(Hex(0x163c44), Hex(0x3a7a78), ripple * 0.7 + n * 0.3);
+            water = Mix(water, Hex(0xbfe8e0), std::pow(std::max(0.0, ripple - 0.55) * 2.2, 2));
             c = d < 22 ? water : Mix(Hex(0x4a3a1a), c, (d - 22) / 8);
         }
         r = c.r, g = c.g, b = c.b;
@@ -59,34 +60,56 @@ void MakeJungle(const ArtPaths &paths) {
     cairo_t *cr = jungle.cr;
     Random random(5);
     // Tree crowns, lit from the upper right with their shadows falling down-left.
-    for (int i = 0; i < 210; ++i) {
+    for (int i = 0; i < 300; ++i) {
         double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(14, 34);
         if (std::fabs(x - RiverX(y)) < rad + 22) continue;
         Rgb leaf = Mix(Hex(0x1f5a1c), Hex(0x5a9a2a), random.Uniform());
         uint32_t seed = random.Next();
         Wrapped(x, y, rad + 10, 800, 512, [&](double px, double py) {
-            Ellipse(cr, px - 6, py + 4, rad, rad);
-            SetColour(cr, {0, 0.02, 0}, 0.35);
-            cairo_fill(cr);
+            // A canopy of leafy lobes round a centre; the shadow falls down-left.
             Random leaves(seed);
-            cairo_new_path(cr);
-            for (int k = 0; k < 14; ++k) {
-                double a = k * kTau / 14, rr = rad * leaves.Range(0.82, 1.0);
-                cairo_line_to(cr, px + std::cos(a) * rr, py + std::sin(a) * rr);
+            int lobes = 6 + (int)(leaves.Uniform() * 3);
+            std::vector<Pt> centres = {{px, py}};
+            std::vector<double> radii = {rad * 0.62};
+            double turn = leaves.Range(0, kTau);
+            for (int k = 0; k < lobes; ++k) {
+                double a = turn + k * kTau / lobes, d = rad * leaves.Range(0.38, 0.5);
+                centres.push_back({px + std::cos(a) * d, py + std::sin(a) * d});
+                radii.push_back(rad * leaves.Range(0.42, 0.55));
             }
-            cairo_close_path(cr);
-            cairo_pattern_t *g = cairo_pattern_create_radial(px + rad * 0.35, py - rad * 0.35, 1, px, py, rad);
-            Rgb hi = Shade(leaf, 1.5), lo = Shade(leaf, 0.5);
-            cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-            cairo_pattern_add_color_stop_rgb(g, 0.5, leaf.r, leaf.g, leaf.b);
-            cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-            cairo_set_source(cr, g);
+            cairo_new_path(cr);
+            for (size_t k = 0; k < centres.size(); ++k) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, centres[k].x - 7, centres[k].y + 5, radii[k], 0, kTau);
+            }
+            SetColour(cr, {0, 0.03, 0}, 0.4);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
             cairo_fill(cr);
-            cairo_pattern_destroy(g);
-            for (int k = 0; k < 5; ++k) {
-                double a = leaves.Range(0, kTau), d = leaves.Range(0, rad * 0.6);
-                Ellipse(cr, px + std::cos(a) * d, py + std::sin(a) * d, rad * 0.25, rad * 0.2);
-                SetColour(cr, Shade(leaf, 1.3), 0.35);
+            // Lobes away from the light first, the lit ones on top.
+            std::vector<size_t> order;
+            for (size_t k = 0; k < centres.size(); ++k) order.push_back(k);
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return (centres[a].x - centres[a].y) < (centres[b].x - centres[b].y);
+            });
+            for (size_t k : order) {
+                double lx = centres[k].x, ly = centres[k].y, lr = radii[k];
+                Ellipse(cr, lx, ly, lr, lr);
+                cairo_pattern_t *g = cairo_pattern_create_radial(lx + lr * 0.35, ly - lr * 0.35, 1, lx, ly, lr);
+                Rgb hi = Shade(leaf, 1.35), lo = Shade(leaf, 0.55);
+                cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+                cairo_pattern_add_color_stop_rgb(g, 0.6, leaf.r, leaf.g, leaf.b);
+                cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+                cairo_set_source(cr, g);
+                cairo_fill(cr);
+                cairo_pattern_destroy(g);
+            }
+            // Leaf speckle.
+            for (int k = 0; k < (int)(rad * 1.5); ++k) {
+                double a = leaves.Range(0, kTau), d = std::sqrt(leaves.Uniform()) * rad * 0.85;
+                double lx = px + std::cos(a) * d, ly = py + std::sin(a) * d;
+                bool lit = (lx - px) - (ly - py) > 0;
+                Ellipse(cr, lx, ly, 1.6, 1.1);
+                SetColour(cr, lit ? Shade(leaf, 1.5) : Shade(leaf, 0.45), 0.45);
                 cairo_fill(cr);
             }
         });
