@@ -240,7 +240,7 @@ bool IsSoftwareRenderer(const char *vendor, const char *renderer)
 
 void ReadRenderer()
 {
-    char vendor[256], renderer[256];
+    char vendor[512], renderer[512];
     LowerCopy(platform->GetGLString(GL_VENDOR), vendor, sizeof vendor);
     LowerCopy(platform->GetGLString(GL_RENDERER), renderer, sizeof renderer);
     win.rendererRead = true;

@@ -43,6 +43,5 @@ void SdlUnlockAudio();
 // The launcher (sdl_launcher.cpp) and its little font (sdl_font.cpp).
 LauncherAnswer SdlRunLauncher(LauncherRequest *request);
 constexpr int kFontCellW = 6;          // 5 columns of ink and one of space
-constexpr int kFontCellH = 8;          // 7 rows of ink and one of space
 void SdlDrawText(SDL_Renderer *renderer, int x, int y, int scale, const char *text);
 int SdlTextWidth(const char *text, int scale);

@@ -111,6 +111,7 @@ void DrawControl(const Launcher &l, const ControlRow &c)
         Colour(r, 20, 24, 34);
         Frame(r, box, 1);
         if (l.boxes[c.id]) {
+            Colour(r, 40, 120, 210);
             SDL_Rect tick = {box.x + 4, box.y + 4, 10, 10};
             SDL_RenderFillRect(r, &tick);
         }
