@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real game under Xvfb, from a copy of the program folder. First the
+# The real game, from a copy of the program folder. Without a display it must
+# fail at once with a message. Then, under Xvfb: first the
 # launcher's "Quit" is clicked: the program ends without a game window but writes
 # both start-up settings files. Then the keyboard ticks "Use gamepad" and Return
 # plays: the 800 x 600 game window is mapped, is closed the way a window
@@ -130,6 +131,15 @@ INSIDE
 chmod +x "$work/inside.sh"
 
 export XDG_DATA_HOME="$work/xdg"
+
+# No display at all: the program says so and fails instead of running blind.
+set +e
+(cd "$game" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 20 ./talvane </dev/null >"$work/nodisplay.log" 2>&1)
+status=$?
+set -e
+[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "without a display the program gave status $status"
+grep -q '^Talvane: no display' "$work/nodisplay.log" || fail "without a display nothing was reported"
+echo "smoke: no display: status $status, reported"
 # Under the sanitizers, the desktop's own libraries (D-Bus, the GL driver that is
 # unloaded at exit) keep allocations for the life of the process; our code's leaks
 # are the unit tests' business.
