@@ -257,13 +257,13 @@ std::vector<PictureSpec> Manifest() {
     for (const char *file : {"shield", "speedup", "powerup", "bonus1000", "maxpower", "smartbomb", "autofire", "electro"})
         add(std::string("gfx/bonus/") + file + ".tga", 16, 16, false,
             {{Ask::Ink, kAll, "pickup"}, {Ask::ClearMargin, kAll, "pickup"}});
-    // Backdrops: each tiles downwards; the narrow overlays also across.
-    add("gfx/jungle.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}});
-    add("gfx/marine.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}});
+    // Backdrops tile both ways (planet1 is as wide as the screen and never repeats across).
+    add("gfx/jungle.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
+    add("gfx/marine.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
     add("gfx/water.tga", 800, 64, false,
         {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
-    add("gfx/volcano.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::SomeClear, Whole(800, 64), "holes"}});
-    add("gfx/lava.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}});
+    add("gfx/volcano.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}, {Ask::SomeClear, Whole(800, 64), "holes"}});
+    add("gfx/lava.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
     add("gfx/planet1.tga", 800, 512, false,
         {{Ask::TilesDown, kAll, ""}, {Ask::Opaque, {272, 0, 527, 512}, "slow centre strip"},
          {Ask::SomeClear, {0, 0, 255, 512}, "left strip"}, {Ask::SomeClear, {545, 0, 800, 512}, "right strip"}});
