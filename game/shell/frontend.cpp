@@ -1,5 +1,5 @@
-// Until the menus exist, the front end shows the empty picture and flips frames
-// until the window is asked to close.
+// The front end: an empty picture, flipped frame after frame until the window
+// is asked to close.
 #include "shell/frontend.h"
 
 #include "draw.h"
