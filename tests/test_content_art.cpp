@@ -95,7 +95,7 @@ struct Check {
     const GlyphEntry *glyphs = nullptr;
 };
 
-struct PictureSpec {
+struct PictureEntry {
     std::string path; // under data/
     int width, height;
     bool exact;       // size exactly width × height (else at least)
@@ -206,8 +206,8 @@ std::string RunCheck(const Decoded &p, const Check &check) {
 Box Whole(int w, int h) { return {0, 0, w, h}; }
 const Box kAll = {0, 0, 0, 0}; // the whole picture, whatever its size
 
-std::vector<PictureSpec> Manifest() {
-    std::vector<PictureSpec> m;
+std::vector<PictureEntry> PicturePack() {
+    std::vector<PictureEntry> m;
     auto add = [&](std::string path, int w, int h, bool exact, std::vector<Check> checks) {
         m.push_back({std::move(path), w, h, exact, std::move(checks)});
     };
@@ -304,25 +304,25 @@ std::vector<PictureSpec> Manifest() {
     return m;
 }
 
-TEST(ContentArt, EveryPictureOfTheManifest) {
-    std::vector<PictureSpec> manifest = Manifest();
-    ASSERT_GT(manifest.size(), 70u) << "the cell and sprite tables in content/art were not read";
-    for (const PictureSpec &spec : manifest) {
-        SCOPED_TRACE(spec.path);
-        Decoded picture(kData + spec.path);
-        ASSERT_TRUE(picture.loaded) << "missing or undecodable: " << kData + spec.path;
-        if (spec.exact) {
-            EXPECT_EQ(picture.image.width, spec.width);
-            EXPECT_EQ(picture.image.height, spec.height);
+TEST(ContentArt, EveryPictureOfThePack) {
+    std::vector<PictureEntry> pack = PicturePack();
+    ASSERT_GT(pack.size(), 70u) << "the cell and sprite tables in content/art were not read";
+    for (const PictureEntry &entry : pack) {
+        SCOPED_TRACE(entry.path);
+        Decoded picture(kData + entry.path);
+        ASSERT_TRUE(picture.loaded) << "missing or undecodable: " << kData + entry.path;
+        if (entry.exact) {
+            EXPECT_EQ(picture.image.width, entry.width);
+            EXPECT_EQ(picture.image.height, entry.height);
         } else {
-            EXPECT_GE(picture.image.width, spec.width);
-            EXPECT_GE(picture.image.height, spec.height);
+            EXPECT_GE(picture.image.width, entry.width);
+            EXPECT_GE(picture.image.height, entry.height);
         }
-        for (const Check &check : spec.checks) {
+        for (const Check &check : entry.checks) {
             Check sized = check;
             if (sized.box.x2 == 0) sized.box = Whole(picture.image.width, picture.image.height);
             std::string problem = RunCheck(picture, sized);
-            if (!problem.empty()) ADD_FAILURE() << spec.path << " " << check.what << ": " << problem;
+            if (!problem.empty()) ADD_FAILURE() << entry.path << " " << check.what << ": " << problem;
         }
     }
 }
