@@ -481,8 +481,8 @@ std::string FacePath(Face face) {
     const char *name = "DejaVuSans.ttf";
     switch (face) {
     case Face::Sans: name = "DejaVuSans.ttf"; break;
-    case Face::SansBold: name = "DejaVuSans-Bold.ttf"; break;
-    case Face::CondensedBold: name = "DejaVuSansCondensed-Bold.ttf"; break;
+    case Face::SansBold:
+    case Face::CondensedBold: name = "DejaVuSans-Bold.ttf"; break;
     case Face::SerifBold: name = "DejaVuSerif-Bold.ttf"; break;
     case Face::MonoBold: name = "DejaVuSansMono-Bold.ttf"; break;
     }
@@ -513,8 +513,12 @@ void FreeFaces() {
 }
 
 void SetFace(cairo_t *cr, Face face, double size) {
-    cairo_set_font_face(cr, GetFace(face).cairo);
-    cairo_set_font_size(cr, size);
+    // Only the faces of the core DejaVu package: the condensed one is the bold one narrowed.
+    bool condensed = face == Face::CondensedBold;
+    cairo_set_font_face(cr, GetFace(condensed ? Face::SansBold : face).cairo);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, condensed ? size * 0.84 : size, size);
+    cairo_set_font_matrix(cr, &matrix);
     cairo_font_options_t *options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

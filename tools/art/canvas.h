@@ -89,7 +89,7 @@ void Dome(cairo_t *cr, double cx, double cy, double rx, double ry, Rgb base, Lig
 void Ellipse(cairo_t *cr, double cx, double cy, double rx, double ry);
 
 // Text with the DejaVu faces (loaded once from the folder given at start).
-enum class Face { Sans, SansBold, CondensedBold, SerifBold, MonoBold };
+enum class Face { Sans, SansBold, CondensedBold, SerifBold, MonoBold }; // CondensedBold: SansBold narrowed
 void LoadFaces(const std::string &fontFolder);
 void FreeFaces();
 std::string FacePath(Face face);
