@@ -15,8 +15,9 @@ for target in level kamikaze ini; do
   grep -hE '^Done|SUMMARY' "$out"/fuzz-*.log 2>/dev/null | sort | uniq -c || true
   rm -f "$out"/fuzz-*.log
 done
-if ls "$out"/crash-* "$out"/leak-* "$out"/timeout-* >/dev/null 2>&1; then
-  echo "failures found:"; ls "$out"/crash-* "$out"/leak-* "$out"/timeout-* 2>/dev/null
+found=$(find "$out" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \))
+if [ -n "$found" ]; then
+  echo "failures found:" $found
   exit 1
 fi
 echo "clean"

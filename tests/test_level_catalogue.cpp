@@ -206,6 +206,11 @@ TEST_F(CatalogueTest, MissingCatalogueFinishesTheWayAtOnce) {
     EXPECT_FALSE(StartLevel(1));
     EXPECT_EQ(game.sceneComplete, 1);
     EXPECT_EQ(game.shipScore, 50120);
+
+    game.sceneComplete = 0;
+    game.shipScore = INT32_MAX - 10;
+    EXPECT_FALSE(StartLevel(1));
+    EXPECT_EQ(game.shipScore, INT32_MAX);  // the bonus stops at the top
 }
 
 }  // namespace

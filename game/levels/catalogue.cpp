@@ -6,6 +6,7 @@
 
 #include "game.h"
 #include "levels/levelstore.h"
+#include "mathutil.h"
 #include "shell/soundbank.h"
 #include "util.h"
 
@@ -40,7 +41,7 @@ void ShowBackdrop(int32_t kind) {
 void FinishWay() {
     game.shipScrollMode = 0;
     game.sceneComplete = 1;
-    game.shipScore += 50000;
+    game.shipScore = SaturateToInt(int64_t{game.shipScore} + 50000);
 }
 
 }  // namespace

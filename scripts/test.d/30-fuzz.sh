@@ -11,8 +11,9 @@ for target in level kamikaze ini; do
   (cd "$out" && "./fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 $(cat "$out/fuzz_$target.options") \
      "corpus/$target" 2>&1 | grep -E '^(Done|stat::number_of_executed_units|==|SUMMARY)|ERROR' || true)
   # A crash leaves its input beside the programs; fail the stage then.
-  if ls "$out"/crash-* "$out"/leak-* "$out"/timeout-* >/dev/null 2>&1; then
-    echo "fuzz_$target found a failure:" "$out"/crash-* "$out"/leak-* "$out"/timeout-* 2>/dev/null
+  found=$(find "$out" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \))
+  if [ -n "$found" ]; then
+    echo "fuzz_$target found a failure:" $found
     exit 1
   fi
 done

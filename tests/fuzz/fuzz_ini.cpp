@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     game.preferences.difficulty = static_cast<int16_t>(size % 4);
     game.sceneComplete = 0;
     game.levelCounter = 1;
+    game.shipScore = size & 1 ? INT32_MAX - 10 : 0;  // the way's bonus must not overflow
     ClearSpareLayer();
     StartLevel(1);
     NextLevel();
