@@ -50,17 +50,20 @@ void PictureSize(int *w, int *h)
     *h = Picture::GetScreenHeight() > 0 ? Picture::GetScreenHeight() : 600;
 }
 
-// Window coordinate v in a span [origin, origin + span) mapped onto 0..size,
-// rounding toward minus infinity so positions left of the picture stay negative.
+// Rounds toward minus infinity, so positions left of or above the picture stay
+// negative both ways instead of folding onto its first row or column.
+long long FloorDiv(long long a, long long b)
+{
+    long long q = a / b;
+    return a % b != 0 && (a < 0) != (b < 0) ? q - 1 : q;
+}
+
+// Window coordinate v in a span [origin, origin + span) mapped onto 0..size.
 int MapIntoPicture(int v, int origin, int span, int size)
 {
     if (span <= 0)
         return v - origin;
-    long long d = static_cast<long long>(v - origin) * size;
-    long long q = d / span;
-    if (d % span != 0 && d < 0)
-        q--;
-    return static_cast<int>(q);
+    return static_cast<int>(FloorDiv(static_cast<long long>(v - origin) * size, span));
 }
 
 int MapIntoWindow(int v, int origin, int span, int size)
@@ -68,7 +71,24 @@ int MapIntoWindow(int v, int origin, int span, int size)
     if (size <= 0)
         return v + origin;
     // The centre of the window pixels that show picture pixel v.
-    return origin + static_cast<int>((static_cast<long long>(v) * span + span / 2) / size);
+    return origin + static_cast<int>(FloorDiv(static_cast<long long>(v) * span + span / 2, size));
+}
+
+// The pointer in picture pixels, and the left button.
+void ReadMouse(int *pictureX, int *pictureY, bool *leftDown)
+{
+    int x = 0, y = 0, w, h;
+    bool down = false;
+    if (platform)
+        platform->GetMouse(&x, &y, &down);
+    PictureSize(&w, &h);
+    PictureRect r = GetPictureRect();
+    if (pictureX)
+        *pictureX = MapIntoPicture(x, r.x, r.w, w);
+    if (pictureY)
+        *pictureY = MapIntoPicture(y, r.y, r.h, h);
+    if (leftDown)
+        *leftDown = down;
 }
 
 } // namespace
@@ -202,32 +222,22 @@ void WaitKeyReleased(uint8_t id)
 
 int GetMouseX()
 {
-    int x = 0, y = 0, w, h;
-    bool down = false;
-    if (platform)
-        platform->GetMouse(&x, &y, &down);
-    PictureSize(&w, &h);
-    PictureRect r = GetPictureRect();
-    return MapIntoPicture(x, r.x, r.w, w);
+    int x = 0;
+    ReadMouse(&x, nullptr, nullptr);
+    return x;
 }
 
 int GetMouseY()
 {
-    int x = 0, y = 0, w, h;
-    bool down = false;
-    if (platform)
-        platform->GetMouse(&x, &y, &down);
-    PictureSize(&w, &h);
-    PictureRect r = GetPictureRect();
-    return MapIntoPicture(y, r.y, r.h, h);
+    int y = 0;
+    ReadMouse(nullptr, &y, nullptr);
+    return y;
 }
 
 bool IsMouseButtonDown()
 {
-    int x = 0, y = 0;
     bool down = false;
-    if (platform)
-        platform->GetMouse(&x, &y, &down);
+    ReadMouse(nullptr, nullptr, &down);
     return down;
 }
 

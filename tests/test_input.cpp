@@ -59,27 +59,38 @@ TEST(KeyTable, RowsAreDistinctExceptTheMergedKeys)
 
 TEST_F(InputTest, KeysReportTheirIds)
 {
+    // Every id by the key it names, in id order (US positions for 82..92).
+    const char *const names[kKeyCount] = {
+        "LEFT", "UP", "DOWN", "RIGHT", "SPACE", "LSHIFT", "RSHIFT", "RETURN", "RCTRL", "LCTRL",
+        "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+        "BACKSPACE", "TAB", "ESCAPE",
+        "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+        "KP0", "KP1", "KP2", "KP3", "KP4", "KP5", "KP6", "KP7", "KP8", "KP9",
+        "KP_MULTIPLY", "KP_ADD", "KP_SUBTRACT", "KP_DECIMAL", "KP_DIVIDE",
+        "CLEAR", "LALT", "LWIN", "RWIN", "NUMLOCK", "SCROLLLOCK",
+        "SEMICOLON", "EQUALS", "COMMA", "MINUS", "PERIOD", "SLASH", "BACKQUOTE",
+        "LBRACKET", "BACKSLASH", "RBRACKET", "APOSTROPHE",
+    };
     struct Case {
-        const char *key;
+        std::string key;
         std::set<int> down;
     };
-    const Case cases[] = {
-        {"LEFT", {0}}, {"UP", {1}}, {"DOWN", {2}}, {"RIGHT", {3}}, {"SPACE", {4}},
-        {"RSHIFT", {5, 6}}, {"LSHIFT", {5, 6}}, {"RETURN", {7}},
-        {"LCTRL", {8, 9}}, {"RCTRL", {8, 9}},
-        {"F1", {10}}, {"F12", {21}}, {"ESCAPE", {24}},
-        {"A", {25}}, {"B", {26}}, {"P", {40}}, {"Z", {50}},
-        {"0", {51}}, {"1", {52}}, {"9", {60}},
-        {"KP0", {61}}, {"KP9", {70}}, {"KP_ADD", {72}}, {"KP_SUBTRACT", {73}},
-        {"CLEAR", {76}}, {"LALT", {77}}, {"RALT", {77}}, {"LWIN", {78}}, {"RWIN", {79}},
-        {"SEMICOLON", {82}}, {"BACKQUOTE", {88}}, {"LBRACKET", {89}}, {"APOSTROPHE", {92}},
-    };
+    std::vector<Case> cases;
+    for (int id = 0; id < kKeyCount; id++)
+        cases.push_back({names[id], {id}});
+    // Either shift, either control, either alt.
+    cases[5].down = cases[6].down = {5, 6};
+    cases[8].down = cases[9].down = {8, 9};
+    cases.push_back({"RALT", {77}});
+
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
-        HeadlessSetKey(Hid(c.key), true);
+        HeadlessSetKey(Hid(c.key.c_str()), true);
         for (int id = 0; id < 256; id++)
             ASSERT_EQ(IsKeyDown(static_cast<uint8_t>(id)), c.down.count(id) == 1) << "id " << id;
-        HeadlessSetKey(Hid(c.key), false);
+        HeadlessSetKey(Hid(c.key.c_str()), false);
     }
 }
 
@@ -171,9 +182,12 @@ TEST_F(InputTest, MouseInPicturePixels)
     HeadlessSetMouse(-5, 700);
     EXPECT_EQ(GetMouseX(), -5);
     EXPECT_EQ(GetMouseY(), 700);
-    SetMousePosition(400, 300);
-    EXPECT_EQ(GetMouseX(), 400);
-    EXPECT_EQ(GetMouseY(), 300);
+    // Warps read back unchanged, also outside the picture.
+    for (int v : {-5, -1, 0, 300, 400, 800, 900}) {
+        SetMousePosition(v, v);
+        EXPECT_EQ(GetMouseX(), v);
+        EXPECT_EQ(GetMouseY(), v);
+    }
 
     HideMouseCursor();
     HideMouseCursor();
@@ -208,9 +222,10 @@ TEST(InputLetterbox, MouseMapsBackIntoThePicture)
         EXPECT_EQ(GetMouseX(), c.px) << c.wx;
         EXPECT_EQ(GetMouseY(), c.py) << c.wy;
     }
-    // Warping goes forward through the same mapping and reads back unchanged.
-    for (int x : {0, 1, 399, 799})
-        for (int y : {0, 300, 599}) {
+    // Warping goes forward through the same mapping and reads back unchanged,
+    // also left of and above the picture.
+    for (int x : {-3, -1, 0, 1, 399, 799, 800, 900})
+        for (int y : {-2, 0, 300, 599, 600}) {
             SetMousePosition(x, y);
             EXPECT_EQ(GetMouseX(), x);
             EXPECT_EQ(GetMouseY(), y);
