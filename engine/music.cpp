@@ -67,6 +67,25 @@ int MemoryClose(void *) { return -1; }
 
 long MemoryTell(void *source) { return static_cast<long>(static_cast<MemoryFile *>(source)->position); }
 
+bool OpenMemoryDecoder(MemoryFile *file, OggVorbis_File *decoder, PcmFormat *format)
+{
+    // A failed open clears the decoder itself.
+    if (ov_open_callbacks(file, decoder, nullptr, 0, kMemoryCallbacks) != 0)
+        return false;
+    vorbis_info *info = ov_info(decoder, -1);
+    if (!info) {
+        ov_clear(decoder);
+        return false;
+    }
+    format->formatTag = 1;
+    format->channels = static_cast<uint16_t>(info->channels);
+    format->samplesPerSec = static_cast<uint32_t>(info->rate);
+    format->bitsPerSample = 16;
+    format->blockAlign = static_cast<uint16_t>(info->channels * 2);
+    format->avgBytesPerSec = static_cast<uint32_t>(info->channels * info->rate * 2);
+    return true;
+}
+
 void SoundClip::WakeStreams()
 {
     std::lock_guard<std::mutex> hold(streamsLock);
@@ -95,22 +114,12 @@ bool SoundClip::OpenStream(const char *path)
         return false;
 
     decoder = new OggVorbis_File;
-    vorbis_info *info = nullptr;
-    if (ov_open_callbacks(&file, decoder, nullptr, 0, kMemoryCallbacks) == 0) {
-        decoderOpen = true;
-        info = ov_info(decoder, -1);
-    }
-    if (!info) {
+    decoderOpen = OpenMemoryDecoder(&file, decoder, &streamFormat);
+    if (!decoderOpen) {
         ShowErrorBox("error", "error could not detect ogg file");
         ReleaseAll();
         return false;
     }
-    streamFormat.formatTag = 1;
-    streamFormat.channels = static_cast<uint16_t>(info->channels);
-    streamFormat.samplesPerSec = static_cast<uint32_t>(info->rate);
-    streamFormat.bitsPerSample = 16;
-    streamFormat.blockAlign = static_cast<uint16_t>(info->channels * 2);
-    streamFormat.avgBytesPerSec = static_cast<uint32_t>(info->channels * info->rate * 2);
     file.position = 0;
     if (!decodeScratch)
         decodeScratch.reset(new uint8_t[kStreamHalfSize]);

@@ -51,8 +51,6 @@ uint32_t ReadLe32(const uint8_t *p)
     return v;
 }
 
-const ov_callbacks kMemoryCallbacks = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
-
 } // namespace
 
 int32_t SoundClip::VolumeTableEntry(int32_t percent)
@@ -218,18 +216,10 @@ bool SoundClip::LoadOgg(const char *path)
     if (!ReadWholeFile(path))
         return false;
     OggVorbis_File vf;
-    if (ov_open_callbacks(&file, &vf, nullptr, 0, kMemoryCallbacks) != 0) {
+    PcmFormat fmt = {};
+    if (!OpenMemoryDecoder(&file, &vf, &fmt)) {
         ReleaseAll();
         return false;
-    }
-    PcmFormat fmt = {};
-    if (vorbis_info *info = ov_info(&vf, -1)) {
-        fmt.formatTag = 1;
-        fmt.channels = static_cast<uint16_t>(info->channels);
-        fmt.samplesPerSec = static_cast<uint32_t>(info->rate);
-        fmt.bitsPerSample = 16;
-        fmt.blockAlign = static_cast<uint16_t>(info->channels * 2);
-        fmt.avgBytesPerSec = static_cast<uint32_t>(info->channels * info->rate * 2);
     }
     // Decoded once; every copy gets the same PCM.
     std::vector<uint8_t> pcm;
