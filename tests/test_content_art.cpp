@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -113,6 +114,30 @@ double LineDifference(const Decoded &p, bool rows, int a, int b) {
     return sum / n;
 }
 
+// A glyph fitted to its box rather than cut by it: a letter or digit in a wide box spans
+// nearly all of it, and only bar-shaped characters have a body (bright, mostly opaque
+// pixels; an outline is dark) that fills its bounding rectangle.
+std::string GlyphShapeProblem(const Decoded &p, const GlyphEntry &g) {
+    int boxW = g.x2 - g.x1 + 1;
+    int inkLeft = boxW, inkRight = -1, bodyX1 = g.x2, bodyX2 = -1, bodyY1 = g.y2, bodyY2 = -1, body = 0;
+    for (int y = g.y1; y <= g.y2; ++y)
+        for (int x = g.x1; x <= g.x2; ++x) {
+            if (p.Alpha(x, y) > 0) inkLeft = std::min(inkLeft, x - g.x1), inkRight = std::max(inkRight, x - g.x1);
+            if (p.Alpha(x, y) >= 128 && p.Luma(x, y) >= 110) {
+                ++body;
+                bodyX1 = std::min(bodyX1, x), bodyX2 = std::max(bodyX2, x);
+                bodyY1 = std::min(bodyY1, y), bodyY2 = std::max(bodyY2, y);
+            }
+        }
+    std::string name = std::string(" '") + (char)g.character + "'";
+    if (std::isalnum(g.character) && boxW >= 6 && inkRight - inkLeft + 1 < boxW - 3)
+        return name + " spans " + std::to_string(inkRight - inkLeft + 1) + " of its " + std::to_string(boxW) + " columns;";
+    bool bar = std::string("Iil.,-!|'").find((char)g.character) != std::string::npos;
+    if (!bar && body > 0 && body >= 0.95 * (bodyX2 - bodyX1 + 1) * (bodyY2 - bodyY1 + 1))
+        return name + " is a plain bar;";
+    return "";
+}
+
 std::string RunCheck(const Decoded &p, const Check &check) {
     const Box &b = check.box;
     if (b.x1 < 0 || b.y1 < 0 || b.x2 > p.image.width || b.y2 > p.image.height || b.x1 >= b.x2 || b.y1 >= b.y2)
@@ -192,6 +217,7 @@ std::string RunCheck(const Decoded &p, const Check &check) {
                 }
             if (g->character == ' ' ? ink != 0 : ink < 4)
                 problems += std::string(" '") + (char)g->character + "' has " + std::to_string(ink) + " inked pixels;";
+            if (g->character != ' ') problems += GlyphShapeProblem(p, *g);
         }
         int stray = 0;
         for (int y = 0; y < p.image.height; ++y)

@@ -10,10 +10,13 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 using namespace palette;
 
@@ -29,6 +32,8 @@ struct FontStyle {
     bool outlined;           // a 1 px dark edge (and a gradient fill) inside the box
     bool shadowOnly;         // the edge only down-left, where small glyphs keep their holes open
     Rgb top, bottom, outline;
+    int lineStep;            // rows between sample lines
+    const char *samples[4];  // lines for the sample sheet
 };
 
 // Coverage of one glyph in its box (0..1 per pixel, box-sized), from the outline.
@@ -47,14 +52,30 @@ std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontSty
     double inkTop = box.yMax / 64.0, inkBottom = box.yMin / 64.0; // y up from the baseline
     // Baseline as a pixel edge: the baseline row is the last row above it.
     double baselineY = style.baseline + 1 - margin;
-    double roomW = boxW - 2 * margin, roomAbove = baselineY - margin, roomBelow = boxH - margin - baselineY;
-    double sx = std::min(1.0, roomW / std::max(0.01, inkRight - inkLeft));
-    double sy = 1.0;
-    if (inkTop > 0) sy = std::min(sy, roomAbove / inkTop);
-    if (inkBottom < -1.0) sy = std::min(sy, roomBelow / -inkBottom);
-    if (sy <= 0) sy = 1;
+    // The pen steps by the box width, so a plain glyph keeps its right column free to stay
+    // apart from the next one (an outlined glyph has its outline pixel on both sides); a
+    // full stop, usually followed by a space, keeps both columns of its tiny box.
+    int gap = !style.outlined && (boxW >= 3 || std::isalnum(g.character)) ? 1 : 0;
+    double roomW = boxW - 2 * margin - gap, roomAbove = baselineY - margin, roomBelow = boxH - margin - baselineY;
+    // Widen a glyph a little towards a box drawn wider than our face's letter (never
+    // more than a third), narrow it to a smaller one.
+    double sx = std::min(4.0 / 3.0, roomW / std::max(0.01, inkRight - inkLeft));
+    double sy = inkTop > 0 ? std::min(1.0, roomAbove / inkTop) : 1.0;
+    // A tail below the baseline (J, Q, @) in a box with little room under it: keep the
+    // top where it is and squeeze the whole glyph down to the box bottom, so the tail
+    // shows instead of being cut off.
+    if (inkBottom < -1.0) {
+        double underBaseline = roomBelow > 0 ? roomBelow / -inkBottom : 0;
+        if (underBaseline < sy * 0.8) {
+            double top = baselineY - inkTop * sy;
+            sy = (boxH - margin - top) / (inkTop - inkBottom);
+            baselineY = top + inkTop * sy;
+        } else {
+            sy = std::min(sy, underBaseline);
+        }
+    }
     // Centre the ink horizontally in the box.
-    double penX = boxW / 2.0 - (inkLeft + inkRight) / 2.0 * sx;
+    double penX = (boxW - gap) / 2.0 - (inkLeft + inkRight) / 2.0 * sx;
     FT_Matrix matrix = {(FT_Fixed)std::lround(sx * 65536), 0, 0, (FT_Fixed)std::lround(sy * 65536)};
     FT_Outline_Transform(&face->glyph->outline, &matrix);
     FT_Outline_Translate(&face->glyph->outline, (FT_Pos)std::lround(penX * 64),
@@ -79,7 +100,24 @@ std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontSty
     return coverage;
 }
 
-void MakeFont(const ArtPaths &paths, FT_Library library, const FontStyle &style) {
+// One line of text laid out as the game does: each glyph's box top at y, the pen
+// stepping by the glyph's advance; characters missing from the table are skipped.
+void SampleLine(Image &sheet, Image &font, const GlyphEntry *table, const std::string &text, int x, int y) {
+    for (char c : text) {
+        const GlyphEntry *g = table;
+        while (g->character && g->character != (uint8_t)c) ++g;
+        if (!g->character) continue;
+        cairo_save(sheet.cr);
+        cairo_rectangle(sheet.cr, x, y, g->x2 - g->x1 + 1, g->y2 - g->y1 + 1);
+        cairo_clip(sheet.cr);
+        cairo_set_source_surface(sheet.cr, font.surface, x - g->x1, y - g->y1);
+        cairo_paint(sheet.cr);
+        cairo_restore(sheet.cr);
+        x += g->advance;
+    }
+}
+
+void MakeFont(const ArtPaths &paths, FT_Library library, const FontStyle &style, Image &samples, int sampleY) {
     FT_Face face;
     std::string facePath = FacePath(style.face);
     if (FT_New_Face(library, facePath.c_str(), 0, &face)) {
@@ -118,6 +156,8 @@ void MakeFont(const ArtPaths &paths, FT_Library library, const FontStyle &style)
         picture.MarkDirty();
     }
     FT_Done_Face(face);
+    for (size_t i = 0; i < std::size(style.samples) && style.samples[i]; ++i)
+        SampleLine(samples, picture, style.table, style.samples[i], 4, sampleY + 4 + (int)i * (style.lineStep));
     std::string name = style.file;
     WriteTga(picture, paths.data + "/gfx/" + name, true);
     WriteContactSheet(paths.contact + "/" + name.substr(0, name.size() - 4) + ".png", picture, cells,
@@ -135,11 +175,32 @@ void MakeFonts(const ArtPaths &paths) {
     const Rgb white = {1, 1, 1};
     // trebuchet is white so the game can tint it; rotw and fonte2 carry their own colours.
     const FontStyle styles[] = {
-        {"trebuchet.tga", kTrebuchetGlyphs, 256, 128, 8, Face::SansBold, 9, false, false, white, white, white},
-        {"rotw.tga", kRotwGlyphs, 128, 32, 18, Face::SansBold, 17, true, false, Hex(0xfff4b0), Hex(0xe07a10), kInk},
+        {"trebuchet.tga", kTrebuchetGlyphs, 256, 128, 8, Face::SansBold, 9, false, false, white, white, white, 14,
+         {"Level 7 - The Green Canopy   -1234560-   Paused", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
+          "abcdefghijklmnopqrstuvwxyz  , ; ! / - . < > @ * + $ &"}},
+        {"rotw.tga", kRotwGlyphs, 128, 32, 18, Face::SansBold, 17, true, false, Hex(0xfff4b0), Hex(0xe07a10), kInk,
+         24, {"1234567890"}},
         {"fonte2.tga", kFonte2Glyphs, 128, 128, 9, Face::SansBold, 8.5, true, true, Hex(0xffffc0), Hex(0xff9a20),
-         Hex(0x401000)},
+         Hex(0x401000), 15,
+         {"Cool! Yeah! Awesome! WOW! WoooO! Great! Good Job!", "Perfect! Brilliant! Well done! Fantastic!",
+          "Super! Terrific! Holala! ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz 0123456789 ? @ / ."}},
     };
-    for (const FontStyle &style : styles) MakeFont(paths, library, style);
+    // The sample sheet: each font's lines on the dark ground of the game, as the game lays
+    // them out, then enlarged three times.
+    Image samples(420, 150);
+    samples.Fill(kNight);
+    int sampleY = 0;
+    for (const FontStyle &style : styles) {
+        MakeFont(paths, library, style, samples, sampleY);
+        int lines = 0;
+        while (lines < 4 && style.samples[lines]) ++lines;
+        sampleY += lines * style.lineStep + 6;
+    }
     FT_Done_FreeType(library);
+    Image enlarged(samples.width * 3, samples.height * 3);
+    cairo_scale(enlarged.cr, 3, 3);
+    cairo_set_source_surface(enlarged.cr, samples.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(enlarged.cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(enlarged.cr);
+    WritePng(enlarged, paths.contact + "/font_samples.png");
 }
