@@ -275,11 +275,20 @@ TEST_F(Headless, WindowSizesAndFailures) {
     EXPECT_FALSE(platform->HasWindow());
 
     HeadlessSetDisplayAvailable(true);
-    HeadlessSetWindowFailure(WindowResult::NoContext);
-    EXPECT_EQ(platform->OpenWindow(800, 600, false, "t", ""), WindowResult::NoContext);
-    EXPECT_TRUE(platform->HasWindow());   // closable still, with no GL behind it
-    EXPECT_EQ(platform->GetGLString(GL_RENDERER), nullptr);
-    EXPECT_FALSE(HeadlessReadFrame(&rgb, &w, &h));
+    HeadlessSetWindowFailure(WindowResult::NoWindow);
+    EXPECT_EQ(platform->OpenWindow(800, 600, false, "t", ""), WindowResult::NoWindow);
+    EXPECT_FALSE(platform->HasWindow());
+
+    // A refused format or context: the window is there and closable, with no GL behind it.
+    for (WindowResult failure : {WindowResult::NoContext, WindowResult::NoCurrent,
+                                 WindowResult::NoPixelFormat}) {
+        HeadlessSetWindowFailure(failure);
+        EXPECT_EQ(platform->OpenWindow(800, 600, false, "t", ""), failure);
+        EXPECT_TRUE(platform->HasWindow());
+        EXPECT_EQ(platform->GetGLString(GL_RENDERER), nullptr);
+        EXPECT_EQ(platform->GetProcAddress("glGenFramebuffers"), nullptr);
+        EXPECT_FALSE(HeadlessReadFrame(&rgb, &w, &h));
+    }
 }
 
 TEST_F(Headless, GLStringOverrides) {

@@ -178,6 +178,31 @@ TEST_F(Startup, ClosingTheDriverPageOpensNothing) {
     EXPECT_TRUE(Logged("window closed"));
 }
 
+// Without OpenGL the boxes say so, and the game goes on in a window that can still be closed.
+TEST_F(Startup, NoOpenGLShowsItsBoxesAndRunsOnUntilClosed) {
+    struct Case {
+        WindowResult failure;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {WindowResult::NoPixelFormat,
+         {"Could not initialize openGL: Please install your video drivers",
+          "Could not select fixel format: OpenGl error : video drivers probably missing."}},
+        {WindowResult::NoContext, {"Could not create openGL Context: OpenGl error"}},
+        {WindowResult::NoCurrent, {"Could not make  openGL Context: OpenGl error"}},
+    };
+    for (const Case &c : cases) {
+        HeadlessReset();
+        HeadlessSetProgramFolder(folder.c_str());
+        HeadlessSetWindowFailure(c.failure);
+        HeadlessSetCloseFrame(20);
+        EXPECT_EQ(TalvaneMain(), 0);
+        EXPECT_EQ(HeadlessMessageBoxes(), c.boxes);
+        EXPECT_GE(HeadlessFlipCount(), 20) << "the front end ran";
+        EXPECT_TRUE(Logged("window closed"));
+    }
+}
+
 TEST_F(Startup, NoWindowEndsTheProgramWithAnError) {
     HeadlessSetDisplayAvailable(false);
     EXPECT_NE(TalvaneMain(), 0);

@@ -22,7 +22,7 @@ int HeadlessCurrentFrame();                            // the script's frame: ea
 
 void HeadlessSetGLString(unsigned name, const char *value); // nullptr: the driver's own
 void HeadlessSetDisplayAvailable(bool available);      // false: OpenWindow gives NoWindow
-void HeadlessSetWindowFailure(WindowResult result);    // NoContext/NoCurrent: the window opens without GL; Ok: none
+void HeadlessSetWindowFailure(WindowResult result);    // NoWindow: none opens; the others: it opens without GL; Ok: no failure
 void HeadlessSetDesktopSize(int w, int h);             // full-screen windows take this size; 0: the asked size
 void HeadlessSetAudioAvailable(bool available);        // false: OpenAudio fails
 void HeadlessSetRenderThreads(int threads);            // rasteriser threads, before the first window; LP_NUM_THREADS wins

@@ -52,7 +52,8 @@ void HeadlessCloseWindow() {
 
 WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const char *, const char *) {
     HeadlessCloseWindow();   // one window at a time
-    if (!headless.displayAvailable || width <= 0 || height <= 0) {
+    WindowResult failure = headless.windowFailure;
+    if (!headless.displayAvailable || failure == WindowResult::NoWindow || width <= 0 || height <= 0) {
         headless.lastError = "no display";
         return WindowResult::NoWindow;
     }
@@ -68,14 +69,10 @@ WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const ch
     HeadlessNote("window created " + std::to_string(w) + "x" + std::to_string(h) +
                  (fullScreen ? " fullscreen" : " windowed"));
 
-    WindowResult result = headless.windowFailure;
-    if (result == WindowResult::NoWindow) {
-        headless.windowOpen = false;
-        return result;
-    }
-    if (result == WindowResult::NoContext || result == WindowResult::NoCurrent) {
-        headless.lastError = "context refused (test setting)";
-        return result;
+    // A refused pixel format or context leaves a window with no GL behind it.
+    if (failure != WindowResult::Ok) {
+        headless.lastError = "OpenGL refused (test setting)";
+        return failure;
     }
     context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
     if (!context) {
@@ -122,7 +119,8 @@ void HeadlessSwapBuffers() {
 }
 
 void *HeadlessGetProcAddress(const char *name) {
-    return name ? (void *)OSMesaGetProcAddress(name) : nullptr;
+    // Like a real driver's: no entry points without a context to call them in.
+    return context && name ? (void *)OSMesaGetProcAddress(name) : nullptr;
 }
 
 static int GLStringSlot(unsigned name) {
