@@ -49,6 +49,11 @@ bool ResolveBelow(std::string base, const char *rest, std::string *out)
         if (end == p)
             break;
         std::string component(p, static_cast<size_t>(end - p));
+        p = end;
+        if (component == ".")
+            continue;
+        if (component == "..")
+            return false; // the match is looked for below base, never above it
         std::string next = base + "/" + component;
         if (!Exists(next)) {
             std::string match = FindIgnoringCase(base, component);
@@ -57,7 +62,6 @@ bool ResolveBelow(std::string base, const char *rest, std::string *out)
             next = base + "/" + match;
         }
         base = next;
-        p = end;
     }
     *out = base;
     return Exists(base);

@@ -1,6 +1,7 @@
 // IniFile: byte-exact look-ups over one small catalogue, and loading rules.
 #include "ini.h"
 #include "files.h"
+#include "platform/headless.h"
 #include "util.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,9 @@ TEST(IniLoad, MissingEmptyAndReplaced)
 // Catalogues name files in whatever case their authors typed.
 TEST(IniLoad, NameFoundIgnoringCase)
 {
+    platform = HeadlessPlatform(); // the program folder is the test's own, an absolute path
     InitProgramFolder();
+    ASSERT_EQ(GetProgramFolder()[0], '/');
     WriteFile("ini_fixture/Levels/Scene1/LEVELS.ini", "[DATA]\r\nL1=x\r\n");
     IniFile ini;
     ASSERT_TRUE(ini.Load("ini_fixture/levels/scene1/levels.INI"));
@@ -139,6 +142,18 @@ TEST(IniLoad, NameFoundIgnoringCase)
     EXPECT_EQ(std::string(resolved), std::string(GetProgramFolder()) + "/ini_fixture/Levels/Scene1/LEVELS.ini");
     EXPECT_FALSE(ResolveFilePath("ini_fixture/levels/scene2/levels.ini", resolved, sizeof resolved));
 
+    // The fallback never climbs out of the program folder, and a symlink loop just fails.
+    std::string outside = std::string(GetProgramFolder()) + "/../ini_outside";
+    WriteFile(outside + "/Secret.ini", "[S]\r\nK=v\r\n");
+    std::string climbing = std::string(GetProgramFolder()) + "/ini_fixture/../../ini_outside/secret.ini";
+    EXPECT_FALSE(ResolveFilePath(climbing.c_str(), resolved, sizeof resolved));
+    EXPECT_FALSE(ini.Load(climbing.c_str()));
+    EXPECT_TRUE(ResolveFilePath("ini_fixture/./LEVELS/scene1/levels.ini", resolved, sizeof resolved));
+    EXPECT_STREQ(resolved, "ini_fixture/Levels/Scene1/LEVELS.ini");
+    std::filesystem::remove("ini_fixture/loop");
+    std::filesystem::create_symlink("loop", "ini_fixture/loop");
+    EXPECT_FALSE(ResolveFilePath("ini_fixture/LOOP/levels.ini", resolved, sizeof resolved));
+    EXPECT_FALSE(ResolveFilePath("ini_fixture/loop/loop/x", resolved, sizeof resolved));
 }
 
 } // namespace
