@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,7 @@ namespace {
 // forged header from asking for gigabytes before the engine sees the size.
 constexpr int kMaxSide = 65535;
 constexpr uint64_t kMaxPixels = 1ull << 28;
+constexpr uint8_t kTgaRightToLeft = 0x10; // image descriptor bit 4
 
 bool IsSizeAcceptable(uint64_t w, uint64_t h)
 {
@@ -28,12 +30,8 @@ uint32_t Be32(const uint8_t *p) { return static_cast<uint32_t>(p[0]) << 24 | p[1
 
 // The size a header claims, for the formats that keep it at a fixed place;
 // false only when the header is readable and claims too much.
-bool HeaderSizeAcceptable(SDL_RWops *rw, const char *type)
+bool HeaderSizeAcceptable(const uint8_t *h, size_t got, const char *type)
 {
-    uint8_t h[32] = {};
-    Sint64 start = SDL_RWtell(rw);
-    size_t got = SDL_RWread(rw, h, 1, sizeof h);
-    SDL_RWseek(rw, start, RW_SEEK_SET);
     if (got < 26)
         return true; // too short to say; the decoder will refuse it
     uint64_t w = 0, hgt = 0;
@@ -54,6 +52,28 @@ bool HeaderSizeAcceptable(SDL_RWops *rw, const char *type)
         return true;
     }
     return IsSizeAcceptable(w, hgt);
+}
+
+// The TGA reader takes only left-to-right pictures. One stored right to left is
+// handed over from memory with that bit cleared, and its rows are mirrored after.
+SDL_RWops *LeftToRightCopy(SDL_RWops *file, std::vector<uint8_t> *bytes)
+{
+    Sint64 size = SDL_RWsize(file);
+    if (size < 18 || static_cast<uint64_t>(size) > kMaxPixels * 4 + (1u << 20))
+        return nullptr;
+    bytes->resize(static_cast<size_t>(size));
+    if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0 || SDL_RWread(file, bytes->data(), 1, bytes->size()) != bytes->size())
+        return nullptr;
+    (*bytes)[17] &= static_cast<uint8_t>(~kTgaRightToLeft);
+    return SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+}
+
+void MirrorRows(uint8_t *pixels, int w, int h)
+{
+    for (int y = 0; y < h; y++) {
+        uint32_t *row = reinterpret_cast<uint32_t *>(pixels + static_cast<size_t>(y) * w * 4);
+        std::reverse(row, row + w);
+    }
 }
 
 bool SurfaceHasAlpha(SDL_Surface *s)
@@ -103,14 +123,27 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
     SDL_RWops *rw = SDL_RWFromFile(path, "rb");
     if (!rw)
         return false;
-    if (!HeaderSizeAcceptable(rw, type)) {
+    uint8_t header[32] = {};
+    size_t got = SDL_RWread(rw, header, 1, sizeof header);
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    if (!HeaderSizeAcceptable(header, got, type)) {
         SDL_RWclose(rw);
         return false;
+    }
+    bool mirrored = strcmp(type, "TGA") == 0 && got >= 18 && (header[17] & kTgaRightToLeft);
+    std::vector<uint8_t> bytes;
+    if (mirrored) {
+        SDL_RWops *copy = LeftToRightCopy(rw, &bytes);
+        SDL_RWclose(rw);
+        if (!copy)
+            return false;
+        rw = copy;
     }
     SDL_Surface *loaded = IMG_LoadTyped_RW(rw, 1, type);
     if (!loaded)
         return false;
-    bool hasAlpha = SurfaceHasAlpha(loaded);
+    // BMP and JPEG pictures are opaque: a 32-bit BMP's fourth byte is padding.
+    bool hasAlpha = strcmp(type, "BMP") != 0 && strcmp(type, "JPG") != 0 && SurfaceHasAlpha(loaded);
     if (!IsSizeAcceptable(loaded->w, loaded->h)) {
         SDL_FreeSurface(loaded);
         return false;
@@ -131,6 +164,11 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
         memcpy(pixels + rowBytes * y, static_cast<uint8_t *>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * y,
                rowBytes);
     SDL_UnlockSurface(rgba);
+    if (mirrored)
+        MirrorRows(pixels, rgba->w, rgba->h);
+    if (!hasAlpha)
+        for (size_t i = 3; i < rowBytes * rgba->h; i += 4)
+            pixels[i] = 255;
     // The TIFF reader hands out colours multiplied by their alpha; undo that so every
     // format gives the same straight colours.
     if (hasAlpha && strcmp(type, "TIF") == 0) {

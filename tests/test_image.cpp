@@ -1,0 +1,92 @@
+// Picture decoding: the orientations a TGA may be stored in, and BMP's padding byte,
+// all coming out as top-down RGBA rows.
+#include "platform/common_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Save(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// The first byte of each pixel of a decoded picture, rows top-down.
+std::vector<int> Reds(const DecodedImage &image)
+{
+    std::vector<int> reds;
+    for (int i = 0; i < image.width * image.height; i++)
+        reds.push_back(image.rgba[i * 4]);
+    return reds;
+}
+
+// A 2 x 2 true-colour TGA whose pixels, in file order, have red 10, 20, 30, 40.
+TEST(ImageDecoding, TgaOriginBits)
+{
+    struct Case {
+        uint8_t descriptor;
+        std::vector<int> reds;  // as seen, top-left first
+    };
+    const Case cases[] = {
+        {0x00, {30, 40, 10, 20}}, // bottom-up, left to right
+        {0x20, {10, 20, 30, 40}}, // top-down
+        {0x10, {40, 30, 20, 10}}, // bottom-up, right to left
+        {0x30, {20, 10, 40, 30}}, // top-down, right to left
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.descriptor));
+        std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, c.descriptor};
+        for (int red : {10, 20, 30, 40})
+            file.insert(file.end(), {0, 0, static_cast<uint8_t>(red)});
+        Save("image_fixture/origin.tga", file);
+        DecodedImage image;
+        ASSERT_TRUE(CommonDecodeImage("image_fixture/origin.tga", &image));
+        ASSERT_EQ(image.width, 2);
+        ASSERT_EQ(image.height, 2);
+        EXPECT_FALSE(image.hasAlpha);
+        EXPECT_EQ(Reds(image), c.reds);
+        CommonFreeImage(&image);
+    }
+}
+
+// The fourth byte of a 32-bit BMP pixel is padding, whatever it holds.
+TEST(ImageDecoding, BmpIsOpaque)
+{
+    std::vector<uint8_t> file = {'B', 'M'};
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put32(54 + 16);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(2);
+    put32(2);
+    file.insert(file.end(), {1, 0, 32, 0});
+    for (int i = 0; i < 6; i++)
+        put32(i == 1 ? 16 : 0);
+    for (uint8_t pad : {0x00, 0x40, 0x80, 0xFF})
+        file.insert(file.end(), {30, 20, 10, pad});
+    Save("image_fixture/padded.bmp", file);
+
+    DecodedImage image;
+    ASSERT_TRUE(CommonDecodeImage("image_fixture/padded.bmp", &image));
+    EXPECT_FALSE(image.hasAlpha);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(image.rgba[i * 4], 10);
+        EXPECT_EQ(image.rgba[i * 4 + 3], 255) << "pixel " << i;
+    }
+    CommonFreeImage(&image);
+}
+
+} // namespace
