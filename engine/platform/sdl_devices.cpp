@@ -3,6 +3,8 @@
 // buttons and sticks sit where the player expects; anything else is read raw.
 #include "platform/sdl_internal.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 namespace {
@@ -27,6 +29,47 @@ void AudioTrampoline(void *, Uint8 *stream, int len)
     if (mixCallback)
         mixCallback(mixUser, reinterpret_cast<int16_t *>(stream), len / 4);
 }
+
+// Every sound clip asks for the device again while there is none. On a machine
+// without a sound card the ALSA library prints its reasons on stderr at every
+// attempt; the first time they are worth reading, after that they bury
+// everything else. So later attempts swap in a handler that drops ALSA's own
+// error lines, for the length of the open only, and only where SDL has loaded
+// ALSA already. Our messages, and SDL's, are not touched.
+extern "C" {
+typedef void (*AlsaErrorHandler)(const char *file, int line, const char *function, int err,
+                                 const char *fmt, ...);
+void DropAlsaError(const char *, int, const char *, int, const char *, ...) {}
+}
+
+bool audioOpenFailedBefore = false;
+
+class QuietAlsa {
+public:
+    QuietAlsa()
+    {
+        if (!audioOpenFailedBefore)
+            return;
+        library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+        if (library)
+            setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(library, "snd_lib_error_set_handler"));
+        if (setHandler)
+            setHandler(DropAlsaError);
+    }
+    ~QuietAlsa()
+    {
+        if (setHandler)
+            setHandler(nullptr);   // ALSA's own printing again
+        if (library)
+            dlclose(library);
+    }
+    QuietAlsa(const QuietAlsa &) = delete;
+    QuietAlsa &operator=(const QuietAlsa &) = delete;
+
+private:
+    void *library = nullptr;
+    int (*setHandler)(AlsaErrorHandler) = nullptr;
+};
 
 } // namespace
 
@@ -131,8 +174,12 @@ bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate)
     want.channels = 2;
     want.samples = 1024;
     want.callback = AudioTrampoline;
-    // No changes allowed: SDL converts to whatever the device really runs at.
-    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    {
+        QuietAlsa quiet;
+        // No changes allowed: SDL converts to whatever the device really runs at.
+        audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    audioOpenFailedBefore = audioDevice == 0;
     if (audioDevice == 0) {
         SdlFail("no audio device");
         mixCallback = nullptr;

@@ -150,6 +150,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" || {
   fail "run failed"
 }
 
+# Without a sound card every clip asks for the device again; the sound library
+# may say why once, not once for each clip.
+refusals=$(grep -c 'snd_pcm_open' "$work/talvane.log" || true)
+[ "$refusals" -le 1 ] || fail "the sound library's complaint was printed $refusals times"
+
 # Played windowed with the gamepad: one byte each.
 [ "$(od -An -tx1 "$game/data/fullscreen.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "fullscreen.stt is not the byte 01"
 [ "$(od -An -tx1 "$game/data/gamepad.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "gamepad.stt is not the byte 01"
