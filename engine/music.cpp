@@ -108,8 +108,8 @@ void SoundClip::OnNotify(void *user, int index)
 
 bool SoundClip::OpenStream(const char *path)
 {
-    musicFlag = true;
     ReleaseAll();
+    musicFlag = true; // only now: a refill thread of the previous stream reads it
     if (!path || !ReadWholeFile(path))
         return false;
 

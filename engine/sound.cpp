@@ -160,9 +160,9 @@ bool SoundClip::CreateCopy(int index, uint32_t size, const PcmFormat &fmt)
 
 bool SoundClip::Load(const char *path, int32_t newVolume, bool loop, int16_t newCopies)
 {
-    musicFlag = false;
-    nextCopy = 0;
     ReleaseAll();
+    musicFlag = false; // only now: a refill thread of a previous stream reads it
+    nextCopy = 0;
     loopFlag.store(loop, std::memory_order_release);
     volume.store(newVolume, std::memory_order_relaxed);
     copies = std::clamp<int16_t>(newCopies, 1, kSoundMaxCopies);

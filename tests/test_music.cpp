@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -219,4 +220,28 @@ TEST_F(MusicTest, DeletingPlayingStreamsOverAndOver)
     running.store(false);
     device.join();
     EXPECT_EQ(SoundClip::ClipCount(), 1);
+}
+
+TEST_F(MusicTest, PlayingStreamReopenedOrReloadedInPlace)
+{
+    // The refill thread applies the level (after the master change) while the same clip
+    // is opened again as a stream or loaded as a sample.
+    std::string ogg = Write("tone.ogg", ToneOgg(1, kRate, kRate / 2));
+    std::string wav = Write("dc.wav", Wav16(Constant16(8000, 4410)));
+    for (int i = 0; i < 20; i++) {
+        SoundClip clip;
+        ASSERT_TRUE(clip.OpenStream(ogg.c_str()));
+        clip.PlayStream(true);
+        SoundClip::SetMasterVolumes(i % 2 ? 30 : 90, -1);
+        if (i % 2) {
+            ASSERT_TRUE(clip.Load(wav.c_str(), 100, false, 1));
+            clip.Play();
+            // A sample again: the effects master (100) sets its level, not the music master.
+            EXPECT_NEAR(Pull(8)[4], std::lrint(8000 * std::pow(10.0, -12 / 2000.0)), 1);
+        } else {
+            ASSERT_TRUE(clip.OpenStream(ogg.c_str()));
+            clip.PlayStream(true);
+            EXPECT_TRUE(clip.IsPlaying());
+        }
+    }
 }
