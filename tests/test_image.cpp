@@ -1,4 +1,4 @@
-// Picture decoding: the orientations a TGA may be stored in, and BMP's padding byte,
+// Picture decoding: the orientations a TGA may be stored in, BMP's two headers and its padding byte,
 // all coming out as top-down RGBA rows.
 #include "platform/common_image.h"
 
@@ -61,6 +61,19 @@ TEST(ImageDecoding, TgaOriginBits)
 // The fourth byte of a 32-bit BMP pixel is padding, whatever it holds.
 TEST(ImageDecoding, BmpIsOpaque)
 {
+    // The old 12-byte header, with 16-bit sizes, reads too.
+    std::vector<uint8_t> old = {'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0,
+                                12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0};
+    for (int row = 0; row < 2; row++)
+        old.insert(old.end(), {30, 20, 10, 30, 20, 10, 0, 0});
+    Save("image_fixture/old.bmp", old);
+    DecodedImage small;
+    ASSERT_TRUE(CommonDecodeImage("image_fixture/old.bmp", &small));
+    EXPECT_EQ(small.width, 2);
+    EXPECT_EQ(small.height, 2);
+    EXPECT_EQ(Reds(small), std::vector<int>(4, 10));
+    CommonFreeImage(&small);
+
     std::vector<uint8_t> file = {'B', 'M'};
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; i++)

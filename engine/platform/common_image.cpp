@@ -38,6 +38,9 @@ bool HeaderSizeAcceptable(const uint8_t *h, size_t got, const char *type)
     if (h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
         w = Be32(h + 16);
         hgt = Be32(h + 20);
+    } else if (h[0] == 'B' && h[1] == 'M' && Le32(h + 14) == 12) {
+        w = Le16(h + 18); // the old 12-byte header keeps 16-bit sizes
+        hgt = Le16(h + 20);
     } else if (h[0] == 'B' && h[1] == 'M') {
         w = Le32(h + 18);
         int32_t sh = static_cast<int32_t>(Le32(h + 22));
