@@ -2,26 +2,7 @@
 # The simulator end to end: a run that flips and takes a picture, the same run
 # again giving the same bytes, the launcher's Quit, and no display.
 # $1 = the build folder.
-set -euo pipefail
-build=$(cd "$1" && pwd)
-sim="$build/talvane-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# A program folder of its own: the build's data linked in, but .stt files and
-# preferences written here, so parallel runs never share them.
-make_folder() {
-    local dir="$work/$1"
-    mkdir -p "$dir/data"
-    for entry in "$build"/data/*; do
-        [ -e "$entry" ] || continue
-        case "$entry" in *.stt) ;; *) ln -s "$entry" "$dir/data/" ;; esac
-    done
-    [ -d "$build/resources" ] && ln -s "$build/resources" "$dir/resources"
-    echo "$dir"
-}
+source "$(dirname "$0")/lib/common.bash"
 
 png_size() {
     python3 - "$1" <<'PY'

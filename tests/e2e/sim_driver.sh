@@ -2,24 +2,7 @@
 # The driver page through the simulator: with a slow software renderer the page
 # waits for a click; (400,400) and (100,100) go on into the game, (600,400) opens
 # the driver help page and ends the program. $1 = the build folder.
-set -euo pipefail
-build=$(cd "$1" && pwd)
-sim="$build/talvane-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-make_folder() {
-    local dir="$work/$1"
-    mkdir -p "$dir/data"
-    for entry in "$build"/data/*; do
-        [ -e "$entry" ] || continue
-        case "$entry" in *.stt) ;; *) ln -s "$entry" "$dir/data/" ;; esac
-    done
-    [ -d "$build/resources" ] && ln -s "$build/resources" "$dir/resources"
-    echo "$dir"
-}
+source "$(dirname "$0")/lib/common.bash"
 
 # The click lands well after the page is up: the wait does not flip, so only
 # the clock carries the script to frame 20.
