@@ -87,6 +87,7 @@ enum class Ask {
     TilesAcross,  // left and right columns continue into each other
     White,        // every inked pixel white (the game tints it)
     Glyphs,       // ink in every glyph box, none outside the boxes
+    Button,       // opaque picture: a button 8 px inside the area, its light label 8 px inside its rim
 };
 
 struct Check {
@@ -177,6 +178,33 @@ std::string RunCheck(const Decoded &p, const Check &check) {
         for (double l : luma) far += std::fabs(l - median) > 64;
         if (check.ask == Ask::Marked) return far >= 20 ? "" : "blank (" + std::to_string(far) + " marked pixels)";
         return far == 0 ? "" : "not plain (" + std::to_string(far) + " marked pixels)";
+    }
+    case Ask::Button: {
+        std::vector<double> luma;
+        each([&](int x, int y) { luma.push_back(p.Luma(x, y)); });
+        std::nth_element(luma.begin(), luma.begin() + luma.size() / 2, luma.end());
+        double median = luma[luma.size() / 2];
+        Box button = {b.x2, b.y2, -1, -1}, label = button;
+        auto grow = [](Box &r, int x, int y) {
+            r = {std::min(r.x1, x), std::min(r.y1, y), std::max(r.x2, x + 1), std::max(r.y2, y + 1)};
+        };
+        each([&](int x, int y) {
+            if (std::fabs(p.Luma(x, y) - median) > 64) grow(button, x, y);
+        });
+        if (button.x2 < 0) return "no button";
+        // The label: light pixels inside the button's light rim (3 px, rounded corners 10 px).
+        for (int y = button.y1 + 3; y < button.y2 - 3; ++y)
+            for (int x = button.x1 + 3; x < button.x2 - 3; ++x) {
+                bool corner = (x < button.x1 + 10 || x >= button.x2 - 10) && (y < button.y1 + 10 || y >= button.y2 - 10);
+                if (!corner && p.Luma(x, y) > 200) grow(label, x, y);
+            }
+        if (label.x2 < 0) return "no label";
+        auto inset = [](Box outer, Box inner) {
+            return std::min({inner.x1 - outer.x1, inner.y1 - outer.y1, outer.x2 - inner.x2, outer.y2 - inner.y2});
+        };
+        if (inset(b, button) < 8) return "button " + std::to_string(inset(b, button)) + " px from the area's edge";
+        if (inset(button, label) < 8) return "label " + std::to_string(inset(button, label)) + " px from the button's edge";
+        return "";
     }
     case Ask::Opaque: {
         int count = 0;
@@ -269,7 +297,7 @@ std::vector<PictureEntry> PicturePack() {
     for (const char *file : {"gfx/eagle.bmp", "gfx/tiger.bmp", "gfx/dragon.bmp"}) add(file, 800, 600, true, {});
     add("gfx/congratext.tga", 100, 40, false, {{Ask::Ink, kAll, "text"}, {Ask::ClearMargin, kAll, "text not cut"}});
     add("page1.jpg", 640, 480, true,
-        {{Ask::Marked, {334, 362, 460, 480}, "continue button"}, {Ask::Marked, {504, 362, 639, 480}, "driver button"}});
+        {{Ask::Button, {334, 362, 460, 480}, "continue button"}, {Ask::Button, {504, 362, 639, 480}, "driver button"}});
     // In game.
     std::vector<Check> ship;
     for (int frame = 0; frame < 3; ++frame) {

@@ -68,11 +68,12 @@ void WrapText(cairo_t *cr, const std::string &text, Rect box, double size, Rgb c
         PlainText(cr, lines[i], (box.x1 + box.x2) / 2.0, top + i * lineHeight - size * 0.15, 0.5, colour);
 }
 
-// The face at size, or smaller so that text fits in width.
-void FitFace(cairo_t *cr, Face face, double size, const std::string &text, double width) {
+// The face at size, or smaller so that text fits in width; returns the size set.
+double FitFace(cairo_t *cr, Face face, double size, const std::string &text, double width) {
     SetFace(cr, face, size);
     double w = TextWidth(cr, text);
-    if (w > width) SetFace(cr, face, size * width / w);
+    if (w > width) SetFace(cr, face, size *= width / w);
+    return size;
 }
 
 void StarField(cairo_t *cr, int w, int h, uint32_t seed, int count, double alpha) {
@@ -412,9 +413,7 @@ void MakeOptions(const ArtPaths &paths) {
         Panel(cr, b.zone.x1 + 1, b.zone.y1 + 1, b.zone.x2 - 1, b.zone.y2 - 1, Hex(0x2a4a8a));
         bool narrow = b.zone.Width() < 60;
         double size = narrow ? 14 : 18;
-        SetFace(cr, Face::CondensedBold, size);
-        double room = b.zone.Width() - 8;
-        if (TextWidth(cr, b.label) > room) SetFace(cr, Face::CondensedBold, size * room / TextWidth(cr, b.label));
+        FitFace(cr, Face::CondensedBold, size, b.label, b.zone.Width() - 8);
         double baseline = narrow ? b.zone.y1 + 34 : b.zone.y1 + 29;
         PlainText(cr, b.label, (b.zone.x1 + b.zone.x2) / 2.0, baseline, 0.5, kWhite);
         MarkerSlot(cr, b.markerX, b.markerY);
@@ -586,16 +585,29 @@ void MakeDriverPage(const ArtPaths &paths) {
              {40, 160, 600, 260}, 17, Hex(0xd8e0f0));
     WrapText(cr, "Continue anyway, or get a driver (the game then closes).", {40, 270, 600, 320}, 15,
              Hex(0xa0b0d0));
-    // Buttons well inside the areas the game tests: x 334..459 and 504..638, y 362..479.
-    Panel(page.cr, 342, 392, 452, 448, Hex(0x2a6a3a), 10);
-    FitFace(cr, Face::SansBold, 19, "Continue", 96);
-    PlainText(cr, "Continue", 397, 427, 0.5, kWhite);
-    Panel(page.cr, 512, 392, 630, 448, Hex(0x2a4a9a), 10);
-    FitFace(cr, Face::SansBold, 19, "Get a driver", 104);
-    PlainText(cr, "Get a driver", 571, 427, 0.5, kWhite);
+    // The areas the game tests (x 334..459 and 504..638, y 362..479) hold nothing but their
+    // button, 10 px inside, and each label keeps 10 px from its button's edges; both
+    // labels share one size.
+    const Rect areas[2] = {{334, 362, 460, 480}, {504, 362, 639, 480}};
+    cairo_save(cr);
+    for (const Rect &area : areas) cairo_rectangle(cr, area.x1, area.y1, area.Width(), area.Height());
+    cairo_clip(cr);
+    SpaceGradient(cr, 640, 480, Hex(0x1a2a5a), kSpace);
+    cairo_restore(cr);
+    const char *labels[2] = {"Continue", "Get a driver"};
+    const Rgb faces[2] = {Hex(0x2a6a3a), Hex(0x2a4a9a)};
+    double size = 19;
+    for (int i = 0; i < 2; ++i) {
+        size = FitFace(cr, Face::SansBold, size, labels[i], areas[i].Width() - 40);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Rect &a = areas[i];
+        Panel(cr, a.x1 + 10, a.y1 + 28, a.x2 - 10, a.y1 + 88, faces[i], 10);
+        SetFace(cr, Face::SansBold, size);
+        PlainText(cr, labels[i], (a.x1 + a.x2) / 2.0, a.y1 + 58 + size * 0.36, 0.5, kWhite);
+    }
     WriteJpeg(page, paths.data + "/page1.jpg", 92);
-    WriteContactSheet(paths.contact + "/page1.png", page,
-                      {{"continue", {334, 362, 460, 480}}, {"get a driver", {504, 362, 639, 480}}}, 1);
+    WriteContactSheet(paths.contact + "/page1.png", page, {{"continue", areas[0]}, {"get a driver", areas[1]}}, 1);
 }
 
 void MakeLauncher(const ArtPaths &paths) {
