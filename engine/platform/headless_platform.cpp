@@ -3,12 +3,12 @@
 // the script in headless_script.cpp.
 #include "platform/headless_internal.h"
 #include "platform/common_image.h"
+#include "platform/common_os.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 HeadlessState headless;
 
@@ -257,13 +257,10 @@ static bool GetExecutablePath(char *out, int size) {
         memcpy(out, path.c_str(), path.size() + 1);
         return true;
     }
-    ssize_t n = readlink("/proc/self/exe", out, (size_t)size - 1);
-    if (n <= 0 || n >= size - 1) {
-        headless.lastError = "cannot read /proc/self/exe";
-        return false;
-    }
-    out[n] = 0;
-    return true;
+    if (OsExecutablePath(out, size))
+        return true;
+    headless.lastError = "cannot read /proc/self/exe";
+    return false;
 }
 
 static void Trace(const char *line) { HeadlessNote(line ? line : ""); }
