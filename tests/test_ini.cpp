@@ -25,9 +25,11 @@ void WriteFile(const std::string &path, const std::string &bytes)
 
 const char kCatalogue[] =
     "[EARLY]\r\nONLYEARLY=1\r\n"
-    "[DATA]\r\nL1=data\\levels\\a.lev\r\nD1=400\r\nD2= 400\r\nD3 =400\r\nE1=\r\n"
+    "[DATA]\r\nL10=ten\r\nL1=data\\levels\\a.lev\r\nD1=400\r\nD2= 400\r\nD3 =400\r\nE1=\r\n"
     "BIG=99999999999\r\nNEG=-99999999999\r\nMIX=12abc\r\nPLUS=+12\r\nWORD=abc\r\n"
     "[LATER]\r\nXL1=wrong\r\nONLYLATER=yes\r\nLAST=tail";
+
+const std::string kLongName(300, 'K');
 
 class IniTest : public ::testing::Test {
 protected:
@@ -56,6 +58,8 @@ TEST_F(IniTest, LookUps)
         {"DATA", "D3", 256, false, "", 0},          // "D3 =" is not "D3="
         {"DATA", "E1", 256, true, "", 0},           // empty value
         {"DATA", "L1", 5, true, "data", 0},         // cut to outSize - 1
+        {"DATA", "L10", 256, true, "ten", 0},       // numbered keys do not run into each other
+        {"DATA", kLongName.c_str(), 256, false, "", 0}, // the pattern is cut, never overflows
         {"DATA", "BIG", 256, true, "99999999999", INT32_MAX},
         {"DATA", "NEG", 256, true, "-99999999999", INT32_MIN},
         {"DATA", "MIX", 256, true, "12abc", 12},
