@@ -4,8 +4,6 @@
 // Escape quits, and the window manager's close counts as "Quit".
 #include "platform/sdl_internal.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr int kWidth = 480;
@@ -67,10 +65,7 @@ int HitTest(int x, int y)
 
 void LoadPicture(Launcher &l, const char *path)
 {
-    struct stat st;
-    if (!path || !*path || stat(path, &st) != 0)
-        return;
-    SDL_Surface *s = SDL_LoadBMP(path);
+    SDL_Surface *s = path && *path ? SDL_LoadBMP(path) : nullptr;
     if (!s)
         return;
     l.picture = SDL_CreateTextureFromSurface(l.renderer, s);

@@ -6,8 +6,6 @@
 
 #include <GL/gl.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 void AskForContext(bool compatibilityProfile)
@@ -34,10 +32,7 @@ SDL_Window *MakeWindow(int width, int height, bool fullScreen, const char *title
 
 void SetIcon(const char *iconPath)
 {
-    struct stat st;
-    if (!iconPath || !*iconPath || stat(iconPath, &st) != 0)
-        return;
-    SDL_Surface *icon = SDL_LoadBMP(iconPath);
+    SDL_Surface *icon = iconPath && *iconPath ? SDL_LoadBMP(iconPath) : nullptr;
     if (!icon)
         return;
     SDL_SetWindowIcon(sdl.window, icon);
