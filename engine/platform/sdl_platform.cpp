@@ -20,7 +20,7 @@ namespace {
 
 bool Init()
 {
-    // Input is polled, and the motion events would only pile up in the queue.
+    // A full-screen game steps aside when the player switches to another window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         SdlFail("no display");
@@ -36,6 +36,7 @@ bool Init()
         SDL_Quit();
         return false;
     }
+    // Input is polled, and these events would only pile up in the queue.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     SDL_EventState(SDL_JOYAXISMOTION, SDL_IGNORE);
     SDL_EventState(SDL_CONTROLLERAXISMOTION, SDL_IGNORE);
