@@ -140,6 +140,8 @@ void SoundClip::PlayStream(bool loop)
     ov_time_seek(decoder, 0.0);
     MixerStop(buffers[0]);
     MixerSetPosition(buffers[0], 0);
+    // Both halves start silent, also after a play that left music in them.
+    MixerFill(buffers[0], 0, 0, kStreamBufferSize);
     std::this_thread::yield();
 
     // Everything the thread reads is settled before it starts.
@@ -149,12 +151,16 @@ void SoundClip::PlayStream(bool loop)
 
     MixerPlay(buffers[0], true);
     ApplyLevel();
+    // Playback has just entered half 0 at byte 0: half 1 is filled now, so the music
+    // begins after one half of silence rather than two.
+    OnNotify(this, 0);
 }
 
 void SoundClip::StartRefillThread()
 {
     ready.store(false, std::memory_order_release);
     stopRequest.store(false, std::memory_order_release);
+    refills.store(0, std::memory_order_release);
     {
         std::lock_guard<std::mutex> hold(wakeLock);
         enteredHalf0 = enteredHalf1 = false;

@@ -39,7 +39,7 @@ public:
     int16_t Copies() const { return copies; }
     int32_t NextCopy() const { return nextCopy; }  // the copy that played last
     int32_t Volume() const { return volume.load(std::memory_order_relaxed); }
-    uint32_t StreamRefills() const { return refills.load(std::memory_order_acquire); } // halves written so far
+    uint32_t StreamRefills() const { return refills.load(std::memory_order_acquire); } // halves written since PlayStream
 
     static void SetMasterVolumes(int32_t music, int32_t effects); // negative: keep that master
     static int32_t MusicMaster();

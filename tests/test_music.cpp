@@ -51,6 +51,7 @@ protected:
 
     // Pulls like a device would, but waits at each half boundary until the refill
     // thread has written the half it was woken for, so the result never depends on timing.
+    // The count starts with the half filled as playback starts.
     std::vector<int16_t> PullStream(SoundClip &clip, int frames)
     {
         std::vector<int16_t> all;
@@ -62,7 +63,7 @@ protected:
             pulled += n;
             frames -= n;
             if (pulled % kHalfFrames == 0 && clip.IsPlaying()) {
-                uint32_t want = static_cast<uint32_t>(pulled / kHalfFrames);
+                uint32_t want = static_cast<uint32_t>(pulled / kHalfFrames) + 1;
                 auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
                 while (clip.StreamRefills() < want && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -114,15 +115,22 @@ TEST_F(MusicTest, LoopingStreamRestartsAndLeavesTheRestOfTheHalfSilent)
     clip.SetVolume(100);
     clip.PlayStream(true);
     std::vector<int16_t> mix = PullStream(clip, 6 * kHalfFrames);
-    // Both halves start silent; from then on every half holds the whole tone, then silence.
-    EXPECT_FALSE(Sounds(mix, 0, 2 * kHalfFrames));
-    for (int half = 2; half < 6; half++) {
+    // One half of silence at the start; from then on every half holds the whole tone, then silence.
+    EXPECT_FALSE(Sounds(mix, 0, kHalfFrames));
+    for (int half = 1; half < 6; half++) {
         int start = half * kHalfFrames;
         EXPECT_TRUE(Sounds(mix, start, start + 100)) << "half " << half;
         EXPECT_TRUE(Sounds(mix, start + kToneFrames - 200, start + kToneFrames)) << "half " << half;
         EXPECT_FALSE(Sounds(mix, start + kToneFrames, start + kHalfFrames)) << "half " << half;
     }
     EXPECT_TRUE(clip.IsPlaying());
+
+    // Played again while it plays: from the start, after the same half of silence.
+    clip.PlayStream(true);
+    pulled = 0;
+    mix = PullStream(clip, 2 * kHalfFrames);
+    EXPECT_FALSE(Sounds(mix, 0, kHalfFrames));
+    EXPECT_TRUE(Sounds(mix, kHalfFrames, kHalfFrames + 100));
 }
 
 TEST_F(MusicTest, StreamLongerThanAHalfRunsOnAcrossHalves)
@@ -132,17 +140,18 @@ TEST_F(MusicTest, StreamLongerThanAHalfRunsOnAcrossHalves)
     SoundClip clip;
     ASSERT_TRUE(clip.OpenStream(path.c_str()));
     clip.PlayStream(true);
-    std::vector<int16_t> mix = PullStream(clip, 7 * kHalfFrames);
-    for (int half = 2; half < 5; half++) // the file, without a gap
+    std::vector<int16_t> mix = PullStream(clip, 6 * kHalfFrames);
+    for (int half = 1; half < 4; half++) // the file, without a gap
         EXPECT_TRUE(Sounds(mix, half * kHalfFrames, half * kHalfFrames + 50)) << "half " << half;
-    int end = 2 * kHalfFrames + frames;
-    EXPECT_FALSE(Sounds(mix, end, 6 * kHalfFrames));   // rest of the half at the loop point
-    EXPECT_TRUE(Sounds(mix, 6 * kHalfFrames, 6 * kHalfFrames + 50)); // and from the start again
+    int end = kHalfFrames + frames;
+    EXPECT_FALSE(Sounds(mix, end, 5 * kHalfFrames));   // rest of the half at the loop point
+    EXPECT_TRUE(Sounds(mix, 5 * kHalfFrames, 5 * kHalfFrames + 50)); // and from the start again
 }
 
 TEST_F(MusicTest, StreamWithoutLoopStopsAtItsEnd)
 {
-    std::string path = Write("tone.ogg", ToneOgg(1, kRate, kToneFrames));
+    // Longer than the half filled at the start, so the end comes at the next refill.
+    std::string path = Write("tone.ogg", ToneOgg(1, kRate, kHalfFrames + kToneFrames));
     SoundClip clip;
     ASSERT_TRUE(clip.OpenStream(path.c_str()));
     clip.PlayStream(false);

@@ -72,7 +72,10 @@ TEST_F(SoundBankTest, SameMusicTwiceStartsOnceAndAgainAfterItWasDeleted)
 
     PlayMusic(level.c_str());
     EXPECT_STREQ(game.musicName, level.c_str());
-    EXPECT_EQ(game.music->StreamRefills(), 0u);
+    // A new stream: only the half filled as it starts, none more until it is mixed.
+    for (int i = 0; i < 1000 && game.music->StreamRefills() < 1; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(game.music->StreamRefills(), 1u);
     EXPECT_TRUE(game.music->IsPlaying());
 
     // The end-of-scene and game-over screens delete the music: the same file starts again.
