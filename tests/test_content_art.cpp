@@ -8,6 +8,7 @@
 #include "platform/common_image.h"
 #include "platform/headless.h"
 #include "window.h"
+#include "../tools/art/csv.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -51,27 +52,8 @@ public:
 };
 
 std::vector<std::vector<std::string>> ReadCsv(const std::string &path) {
-    std::vector<std::vector<std::string>> rows;
     std::ifstream in(path);
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::string field;
-        bool quoted = false;
-        for (char c : line) {
-            if (c == '"')
-                quoted = !quoted;
-            else if (c == ',' && !quoted) {
-                fields.push_back(field);
-                field.clear();
-            } else
-                field += c;
-        }
-        fields.push_back(field);
-        rows.push_back(fields);
-    }
-    return rows;
+    return ReadCsvRows(in);
 }
 
 // What one check asks of a rectangle of a picture.

@@ -33,6 +33,17 @@ void Sharp(cairo_t *cr, double cx, const std::vector<Pt> &right, Rgb colour, dou
     ShadedFill(cr, colour, L, outline);
 }
 
+// A gun barrel (x its centre line, from top down length) with a dark mouth; the caller
+// adds the muzzle's glow.
+void Barrel(cairo_t *cr, double x, double top, double width, double length, Rgb metal, double mouthY,
+            double mouthRx, double mouthRy) {
+    cairo_rectangle(cr, x - width / 2, top, width, length);
+    ShadedFill(cr, metal, L);
+    Ellipse(cr, x, mouthY, mouthRx, mouthRy);
+    SetColour(cr, Hex(0x050505));
+    cairo_fill(cr);
+}
+
 void Eye(cairo_t *cr, double cx, double cy, double r, Rgb colour) {
     Ellipse(cr, cx, cy, r, r);
     SetColour(cr, Hex(0x0a0a12));
@@ -430,11 +441,7 @@ void Sweeper(cairo_t *cr) { // type 9, 108×129
     Sharp(cr, 54, {{0, 14}, {6, 18}, {9, 60}, {6, 100}, {0, 104}}, Shade(c, 0.65), 1);
     // Twin cannons forward (muzzles at x 36 and 73, y ≈ 34).
     for (double x : {36.0, 73.0}) {
-        cairo_rectangle(cr, x - 6, 28, 12, 36);
-        ShadedFill(cr, Hex(0x30383a), L);
-        Ellipse(cr, x, 31, 4.5, 3);
-        SetColour(cr, Hex(0x050505));
-        cairo_fill(cr);
+        Barrel(cr, x, 28, 12, 36, Hex(0x30383a), 31, 4.5, 3);
         Glow(cr, x, 31, 4, {1, 1, 0.8}, kEnemyGlow, 0.45);
     }
     // Egg chute in the belly (49..78, 40..69).
@@ -489,11 +496,7 @@ void Colossus(cairo_t *cr, int frame) { // type 22, 200×190; frames normal, cha
     Body(b, 100, {{0, 16}, {18, 26}, {30, 70}, {26, 130}, {0, 150}}, Shade(c, 0.6), 1.4);
     // Twin laser emitters on the front edge (x 45..53 and 144..152).
     for (double x : {49.0, 148.0}) {
-        cairo_rectangle(b, x - 7, 2, 14, 40);
-        ShadedFill(b, Hex(0x3a3840), L);
-        Ellipse(b, x, 6, 5, 3);
-        SetColour(b, Hex(0x050505));
-        cairo_fill(b);
+        Barrel(b, x, 2, 14, 40, Hex(0x3a3840), 6, 5, 3);
         Glow(b, x, 6, frame == 1 ? 9 : 4, {1, 1, 1}, Hex(0xff3060), frame == 1 ? 1 : 0.5);
     }
     // Nose gun at the top centre.
@@ -742,12 +745,7 @@ void MakeAliens(const ArtPaths &paths) {
         cairo_rectangle(cr, 0, 0, s->width * scale, s->height * scale);
         SetColour(cr, Hex(0x2c3444));
         cairo_fill(cr);
-        cairo_save(cr);
-        cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, picture.surface, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        PaintEnlarged(cr, picture, 0, 0, scale);
         for (const Anchor &a : kAnchors)
             if (a.sprite == s->sprite) {
                 cairo_new_path(cr);

@@ -1,13 +1,13 @@
 // talvane-art: draws every picture of the data folder from content/art.
 // Usage: talvane-art SOURCE_DIR BUILD_DIR FONT_DIR [STAMP]
 #include "art.h"
+#include "csv.h"
 
 #include <cairo.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 std::vector<std::vector<std::string>> ReadCsv(const std::string &path) {
     std::ifstream in(path);
@@ -15,32 +15,7 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string &path) {
         std::fprintf(stderr, "art: cannot read %s\n", path.c_str());
         std::exit(1);
     }
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (header) {
-            header = false;
-            continue;
-        }
-        if (line.empty()) continue;
-        std::vector<std::string> fields;
-        std::string field;
-        bool quoted = false;
-        for (char c : line) {
-            if (c == '"')
-                quoted = !quoted;
-            else if (c == ',' && !quoted) {
-                fields.push_back(field);
-                field.clear();
-            } else
-                field += c;
-        }
-        fields.push_back(field);
-        rows.push_back(fields);
-    }
-    return rows;
+    return ReadCsvRows(in);
 }
 
 void WriteContactSheet(const std::string &path, Image &picture, const std::vector<NamedRect> &cells,
@@ -54,12 +29,7 @@ void WriteContactSheet(const std::string &path, Image &picture, const std::vecto
             cairo_rectangle(cr, x, y, 8, 8);
             cairo_fill(cr);
         }
-    cairo_save(cr);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, picture.surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    PaintEnlarged(cr, picture, 0, 0, scale);
     SetFace(cr, Face::CondensedBold, 9);
     for (const NamedRect &cell : cells) {
         cairo_rectangle(cr, cell.rect.x1 * scale + 0.5, cell.rect.y1 * scale + 0.5, cell.rect.Width() * scale - 1,

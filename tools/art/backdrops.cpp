@@ -95,10 +95,7 @@ void MakeJungle(const ArtPaths &paths) {
                 double lx = centres[k].x, ly = centres[k].y, lr = radii[k];
                 Ellipse(cr, lx, ly, lr, lr);
                 cairo_pattern_t *g = cairo_pattern_create_radial(lx + lr * 0.35, ly - lr * 0.35, 1, lx, ly, lr);
-                Rgb hi = Shade(leaf, 1.35), lo = Shade(leaf, 0.55);
-                cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-                cairo_pattern_add_color_stop_rgb(g, 0.6, leaf.r, leaf.g, leaf.b);
-                cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+                AddShadeStops(g, leaf, 1.35, 0.6, 0.55);
                 cairo_set_source(cr, g);
                 cairo_fill(cr);
                 cairo_pattern_destroy(g);
@@ -319,10 +316,7 @@ void MakePlanet(const ArtPaths &paths) {
             }
             Ellipse(cr, px, py, rad, rad);
             cairo_pattern_t *g = cairo_pattern_create_radial(px + rad * 0.4, py - rad * 0.4, rad * 0.1, px, py, rad);
-            Rgb hi = Shade(base, 1.5), lo = Shade(base, 0.15);
-            cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-            cairo_pattern_add_color_stop_rgb(g, 0.55, base.r, base.g, base.b);
-            cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+            AddShadeStops(g, base, 1.5, 0.55, 0.15);
             cairo_set_source(cr, g);
             cairo_fill(cr);
             cairo_pattern_destroy(g);

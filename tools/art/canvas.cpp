@@ -388,6 +388,23 @@ void SymmetricPath(cairo_t *cr, double cx, const std::vector<Pt> &right, bool sm
         PolyPath(cr, all);
 }
 
+void AddShadeStops(cairo_pattern_t *g, Rgb base, double light, double mid, double dark) {
+    Rgb hi = Shade(base, light), lo = Shade(base, dark);
+    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(g, mid, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+}
+
+void PaintEnlarged(cairo_t *cr, Image &picture, double x, double y, double scale) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, picture.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 void ShadedFill(cairo_t *cr, Rgb base, Light light, double outline) {
     double x1, y1, x2, y2;
     cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
@@ -395,10 +412,7 @@ void ShadedFill(cairo_t *cr, Rgb base, Light light, double outline) {
     double reach = std::max(x2 - x1, y2 - y1) * 0.55;
     cairo_pattern_t *g = cairo_pattern_create_linear(cx + light.x * reach, cy + light.y * reach,
                                                      cx - light.x * reach, cy - light.y * reach);
-    Rgb hi = Shade(base, 1.45), lo = Shade(base, 0.42);
-    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.45, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+    AddShadeStops(g, base, 1.45, 0.45, 0.42);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
@@ -453,10 +467,7 @@ void Dome(cairo_t *cr, double cx, double cy, double rx, double ry, Rgb base, Lig
     Ellipse(cr, cx, cy, rx, ry);
     double hx = cx + light.x * rx * 0.45, hy = cy + light.y * ry * 0.45;
     cairo_pattern_t *g = cairo_pattern_create_radial(hx, hy, 0, cx, cy, std::max(rx, ry) * 1.05);
-    Rgb hi = Shade(base, 1.9), lo = Shade(base, 0.35);
-    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.35, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+    AddShadeStops(g, base, 1.9, 0.35, 0.35);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);

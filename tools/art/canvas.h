@@ -78,6 +78,10 @@ extern const Light kLightShip;                  // upper right
 extern const Light kLightAlien;                 // lower left of the file = upper right when hovering
 
 void SetColour(cairo_t *cr, Rgb colour, double alpha = 1.0);
+// The lit-to-shaded ramp of a gradient: Shade(base, light) at 0, base at mid, Shade(base, dark) at 1.
+void AddShadeStops(cairo_pattern_t *g, Rgb base, double light, double mid, double dark);
+// Paints the picture with its top-left at (x, y), enlarged scale times with hard pixels.
+void PaintEnlarged(cairo_t *cr, Image &picture, double x, double y, double scale);
 void PolyPath(cairo_t *cr, const std::vector<Pt> &points);          // closed, sharp corners
 void SmoothPath(cairo_t *cr, const std::vector<Pt> &points);        // closed, Catmull-Rom
 // Mirror of the right side (points from the top down, x as offset from cx) into a closed outline.

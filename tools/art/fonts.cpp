@@ -198,9 +198,6 @@ void MakeFonts(const ArtPaths &paths) {
     }
     FT_Done_FreeType(library);
     Image enlarged(samples.width * 3, samples.height * 3);
-    cairo_scale(enlarged.cr, 3, 3);
-    cairo_set_source_surface(enlarged.cr, samples.surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(enlarged.cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(enlarged.cr);
+    PaintEnlarged(enlarged.cr, samples, 0, 0, 3);
     WritePng(enlarged, paths.contact + "/font_samples.png");
 }

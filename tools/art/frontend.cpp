@@ -94,12 +94,9 @@ void SpaceGradient(cairo_t *cr, int w, int h, Rgb top, Rgb bottom) {
     cairo_pattern_destroy(g);
 }
 
-// ---- the three way emblems (eagle, tiger, dragon), drawn in a box of size s about (cx, cy) ----
+// ---- the three way emblems (eagle, tiger, dragon), drawn in a 200-unit box about (0, 0) ----
 
-void EagleEmblem(cairo_t *cr, double cx, double cy, double s) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, s / 200, s / 200);
+void EagleEmblem(cairo_t *cr) {
     Rgb feather = Hex(0x8a5a2a), gold = Hex(0xf0c040);
     // Wings: five long feathers each side, spread upwards.
     for (int side = -1; side <= 1; side += 2)
@@ -134,13 +131,9 @@ void EagleEmblem(cairo_t *cr, double cx, double cy, double s) {
     Ellipse(cr, 10, -56, 3.5, 3.5);
     SetColour(cr, Hex(0x101010));
     cairo_fill(cr);
-    cairo_restore(cr);
 }
 
-void TigerEmblem(cairo_t *cr, double cx, double cy, double s) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, s / 200, s / 200);
+void TigerEmblem(cairo_t *cr) {
     Rgb fur = Hex(0xf08a20);
     for (int side = -1; side <= 1; side += 2) {
         Ellipse(cr, side * 55, -62, 22, 24);
@@ -216,13 +209,9 @@ void TigerEmblem(cairo_t *cr, double cx, double cy, double s) {
     cairo_new_path(cr);
     PolyPath(cr, {{-13, 22}, {13, 22}, {0, 38}});
     ShadedFill(cr, Hex(0xd06a6a), kLightShip, 1.5);
-    cairo_restore(cr);
 }
 
-void DragonEmblem(cairo_t *cr, double cx, double cy, double s) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, s / 200, s / 200);
+void DragonEmblem(cairo_t *cr) {
     Rgb scale = Hex(0xc0282a);
     // Horns sweeping back.
     for (int i = 0; i < 2; ++i) {
@@ -262,13 +251,16 @@ void DragonEmblem(cairo_t *cr, double cx, double cy, double s) {
     SetColour(cr, Hex(0x050505));
     cairo_fill(cr);
     Glow(cr, 104, 10, 24, Hex(0xfff0a0), kEnemyGlow, 0.9);
-    cairo_restore(cr);
 }
 
 void Emblem(cairo_t *cr, int way, double cx, double cy, double s) {
-    if (way == 0) EagleEmblem(cr, cx, cy, s);
-    if (way == 1) TigerEmblem(cr, cx, cy, s);
-    if (way == 2) DragonEmblem(cr, cx, cy, s);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, s / 200, s / 200);
+    if (way == 0) EagleEmblem(cr);
+    if (way == 1) TigerEmblem(cr);
+    if (way == 2) DragonEmblem(cr);
+    cairo_restore(cr);
 }
 
 void SaveBmpWithSheet(const ArtPaths &paths, Image &image, const std::string &name,

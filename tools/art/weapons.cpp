@@ -115,6 +115,15 @@ void Orb(cairo_t *cr, double w, double h, Rgb colour) {
     Glow(cr, w / 2 + r * 0.15, h / 2 - r * 0.15, r * 0.9, Shade(colour, 1.8), colour, 1.0);
 }
 
+// An alien's silhouette pulled towards one colour: after-images and hit flashes.
+void TintedAlien(cairo_t *cr, double w, double h, int sprite, Rgb colour, double amount) {
+    Image copy((int)w, (int)h);
+    DrawAlienSprite(copy.cr, sprite);
+    TintImage(copy, colour, amount);
+    cairo_set_source_surface(cr, copy.surface, 0, 0);
+    cairo_paint(cr);
+}
+
 void SerpentSegment(cairo_t *cr, double w, double h, bool tail) {
     Rgb scale = Hex(0x2f9e8a), belly = Hex(0xd9c25a);
     double cx = w / 2;
@@ -358,11 +367,7 @@ std::map<std::string, Painter> Painters() {
     };
     p["proj13_trail"] = [](cairo_t *cr, double w, double h) {
         // After-image of the sweeping boss: its silhouette in a pale ghost blue.
-        Image ghost((int)w, (int)h);
-        DrawAlienSprite(ghost.cr, 16);
-        TintImage(ghost, Hex(0x9ad8ff), 0.6);
-        cairo_set_source_surface(cr, ghost.surface, 0, 0);
-        cairo_paint(cr);
+        TintedAlien(cr, w, h, 16, Hex(0x9ad8ff), 0.6);
     };
     p["proj14"] = [](cairo_t *cr, double w, double h) { Orb(cr, w, h, Hex(0xff3a2a)); };
     p["proj15"] = [](cairo_t *cr, double w, double h) {
@@ -425,11 +430,7 @@ std::map<std::string, Painter> Painters() {
         cairo_restore(cr);
     };
     p["debris12"] = [](cairo_t *cr, double w, double h) {
-        Image flash((int)w, (int)h);
-        DrawAlienSprite(flash.cr, 7);
-        TintImage(flash, Hex(0xe0c0ff), 0.7);
-        cairo_set_source_surface(cr, flash.surface, 0, 0);
-        cairo_paint(cr);
+        TintedAlien(cr, w, h, 7, Hex(0xe0c0ff), 0.7);
     };
     p["debris13"] = [](cairo_t *cr, double, double) {
         cairo_new_path(cr);
