@@ -127,6 +127,16 @@ TEST_F(Startup, PlayOpensTheWindowAsChosenAndTearsDown) {
     EXPECT_TRUE(HeadlessCursorVisible());
 }
 
+// Behind another window the front end is held in the flip; a close still ends the
+// game the ordinary way, preferences saved.
+TEST_F(Startup, CloseWhileInTheBackgroundStillSaves) {
+    ASSERT_TRUE(HeadlessParseScript("5 focus lost\n40 close\n", nullptr));
+    EXPECT_EQ(TalvaneMain(), 0);
+    EXPECT_LT(HeadlessFlipCount(), 10) << "no frames while in the background";
+    EXPECT_TRUE(fs::exists(folder / "preferences.raw"));
+    EXPECT_TRUE(Logged("window closed"));
+}
+
 TEST_F(Startup, LauncherHelpOpensTheHelpPage) {
     HeadlessSetLauncherAnswer(LauncherAnswer::Quit, -1, -1);
     HeadlessSetLauncherHelpPresses(2);
