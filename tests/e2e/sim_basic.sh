@@ -4,13 +4,13 @@
 # $1 = the build folder.
 source "$(dirname "$0")/lib/common.bash"
 
+# Only coreutils: a fresh machine may have neither python nor xxd.
+hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+
 png_size() {
-    python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read(24)
-assert data[:8] == b'\x89PNG\r\n\x1a\n' and data[12:16] == b'IHDR', 'not a PNG'
-print('%dx%d' % struct.unpack('>II', data[16:24]))
-PY
+    [ "$(od -An -tx1 -N16 "$1" | tr -d ' \n')" = "89504e470d0a1a0a0000000d49484452" ] || { echo "not a PNG"; return; }
+    local b=($(od -An -v -tu1 -j16 -N8 "$1"))
+    echo "$(( (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3] ))x$(( (b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7] ))"
 }
 
 # 1. Frames and a shot.
@@ -39,14 +39,14 @@ out="$work/quit.txt"
 grep -q "window created" "$out" && fail "quit opened a window"
 grep -qx "trace: launcher: quit fullscreen=1 gamepad=1" "$out" || fail "launcher not shown the loaded boxes: $(cat "$out")"
 [ "$(tail -n 1 "$out")" = "sim: frames=0 exit=0" ] || fail "quit summary: $(tail -n 1 "$out")"
-[ "$(xxd -p "$folder/data/fullscreen.stt")" = "00" ] || fail "fullscreen.stt: $(xxd -p "$folder/data/fullscreen.stt")"
-[ "$(xxd -p "$folder/data/gamepad.stt")" = "01" ] || fail "gamepad.stt: $(xxd -p "$folder/data/gamepad.stt")"
+[ "$(hex_of "$folder/data/fullscreen.stt")" = "00" ] || fail "fullscreen.stt: $(hex_of "$folder/data/fullscreen.stt")"
+[ "$(hex_of "$folder/data/gamepad.stt")" = "01" ] || fail "gamepad.stt: $(hex_of "$folder/data/gamepad.stt")"
 
 # Missing files: the defaults, written out.
 folder=$(make_folder quit-defaults)
 "$sim" --program-folder "$folder" --launcher quit >/dev/null || fail "quit with defaults exited $?"
-[ "$(xxd -p "$folder/data/fullscreen.stt")" = "01" ] || fail "default fullscreen.stt"
-[ "$(xxd -p "$folder/data/gamepad.stt")" = "00" ] || fail "default gamepad.stt"
+[ "$(hex_of "$folder/data/fullscreen.stt")" = "01" ] || fail "default fullscreen.stt"
+[ "$(hex_of "$folder/data/gamepad.stt")" = "00" ] || fail "default gamepad.stt"
 
 # 3. No display: said so, and a failing exit instead of running blind.
 folder=$(make_folder nodisplay)
