@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fixtures;
 
@@ -21,7 +22,7 @@ Bytes ReadAll(const std::string &path)
     Bytes b;
     if (FILE *f = fopen(path.c_str(), "rb")) {
         int c;
-        while ((c = fgetc(f)) != EOF)
+        while (b.size() < 4096 && (c = fgetc(f)) != EOF) // bounded: a save gone wrong may leave a device there
             b.push_back(static_cast<uint8_t>(c));
         fclose(f);
     }
@@ -133,7 +134,16 @@ TEST_F(PreferencesTest, SaveWritesTheBlockAndAFailedSaveKeepsTheOldFile)
     EXPECT_EQ(ReadAll(path), first);
     rmdir((path + ".tmp").c_str());
     EXPECT_TRUE(SavePreferences());
-    EXPECT_EQ(ReadAll(path), ImageOf(game.preferences));
+    Bytes second = ReadAll(path);
+    EXPECT_EQ(second, ImageOf(game.preferences));
+
+    // A full disk: the write is buffered and fails only at the flush.
+    ASSERT_EQ(symlink("/dev/full", (path + ".tmp").c_str()), 0);
+    game.preferences.bestScores[0][1][2] = 1;
+    EXPECT_FALSE(SavePreferences());
+    EXPECT_EQ(ReadAll(path), second);
+    struct stat st;
+    EXPECT_NE(lstat((path + ".tmp").c_str(), &st), 0); // nothing left behind
 }
 
 TEST_F(PreferencesTest, UnwritableProgramFolderFallsBackToTheUserFolder)
