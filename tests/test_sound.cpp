@@ -176,18 +176,12 @@ TEST_F(SoundTest, FormatsAreConvertedToTheDevice)
 TEST_F(SoundTest, MalformedWavFilesFailWithoutReadingOutside)
 {
     const Bytes pcm = Constant16(1000, 50);
-    WavFormat zeroChannels;
-    zeroChannels.channels = 0;
-    WavFormat threeChannels;
-    threeChannels.channels = 3;
-    WavFormat twelveBits;
-    twelveBits.bits = 12;
-    WavFormat zeroRate;
-    zeroRate.rate = 0;
-    WavFormat floats;
-    floats.tag = 3;
-    WavFormat badAlign;
-    badAlign.blockAlign = 0;
+    // A well-formed file whose format record has one field changed.
+    auto with = [&](auto change) {
+        WavFormat f;
+        change(f);
+        return Riff({FmtChunk(f), DataChunk(pcm, pcm.size())});
+    };
     Bytes fmtCut = Riff({FmtChunk(WavFormat())});
     fmtCut.resize(fmtCut.size() - 6);
     const struct { const char *name; Bytes bytes; } rows[] = {
@@ -198,12 +192,12 @@ TEST_F(SoundTest, MalformedWavFilesFailWithoutReadingOutside)
         {"no data", Riff({FmtChunk(WavFormat())})},
         {"fmt cut at the end of the file", fmtCut},
         {"fmt chunk shorter than its record", Riff({FmtChunk(WavFormat(), 14), DataChunk(pcm, pcm.size())})},
-        {"0 channels", Riff({FmtChunk(zeroChannels), DataChunk(pcm, pcm.size())})},
-        {"3 channels", Riff({FmtChunk(threeChannels), DataChunk(pcm, pcm.size())})},
-        {"12 bits", Riff({FmtChunk(twelveBits), DataChunk(pcm, pcm.size())})},
-        {"rate 0", Riff({FmtChunk(zeroRate), DataChunk(pcm, pcm.size())})},
-        {"not PCM", Riff({FmtChunk(floats), DataChunk(pcm, pcm.size())})},
-        {"block align 0", Riff({FmtChunk(badAlign), DataChunk(pcm, pcm.size())})},
+        {"0 channels", with([](WavFormat &f) { f.channels = 0; })},
+        {"3 channels", with([](WavFormat &f) { f.channels = 3; })},
+        {"12 bits", with([](WavFormat &f) { f.bits = 12; })},
+        {"rate 0", with([](WavFormat &f) { f.rate = 0; })},
+        {"not PCM", with([](WavFormat &f) { f.tag = 3; })},
+        {"block align 0", with([](WavFormat &f) { f.blockAlign = 0; })},
         {"data length 0", Riff({FmtChunk(WavFormat()), DataChunk({}, 0)})},
         {"huge length, nothing after", Riff({FmtChunk(WavFormat()), DataChunk({}, 0xFFFFFFFFu)})},
         {"data tag at the very end", [] { Bytes b = Riff({FmtChunk(WavFormat())}); PutTag(b, "data"); return b; }()},
