@@ -724,13 +724,14 @@ void MakeAliens(const ArtPaths &paths) {
     int x = 0, y = 0, rowHeight = 0;
     std::vector<std::pair<Pt, const SpriteInfo *>> placed;
     for (auto &s : sprites) {
-        if (x + s.width * scale + 8 > columnWidth * 3) {
+        int slot = std::max(s.width * scale, 96); // room for the label above
+        if (x + slot + 8 > columnWidth * 3) {
             x = 0;
             y += rowHeight + 24;
             rowHeight = 0;
         }
         placed.push_back({{double(x), double(y)}, &s});
-        x += s.width * scale + 12;
+        x += slot + 12;
         rowHeight = std::max(rowHeight, s.height * scale);
     }
     Image sheet(columnWidth * 3, y + rowHeight + 40);
