@@ -2,7 +2,8 @@
 # The real game, from a copy of the program folder. Without a display it must
 # fail at once with a message. Then, under Xvfb: first the
 # launcher's "Quit" is clicked: the program ends without a game window but writes
-# both start-up settings files. Then the keyboard ticks "Use gamepad" and Return
+# both start-up settings files; closing the launcher from the window manager does
+# the same. Then the keyboard ticks "Use gamepad" and Return
 # plays: the 800 x 600 game window is mapped, is closed the way a window
 # manager's close button does (WM_DELETE_WINDOW), and the program exits 0 having
 # written both files.
@@ -102,6 +103,15 @@ done
 wait_exit "Quit"
 [ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "Quit opened a game window"
 [ -f data/fullscreen.stt ] && [ -f data/gamepad.stt ] || fail "Quit did not write the settings files"
+
+# The window manager's close on the launcher counts as "Quit".
+./talvane </dev/null >"$work/close.log" 2>&1 &
+pid=$!
+launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
+sleep 0.3
+"$work/wmclose" "$launcher" || fail "could not send the close request to the launcher"
+wait_exit "the launcher's close"
+[ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "closing the launcher opened a game window"
 
 ./talvane </dev/null >"$work/talvane.log" 2>&1 &
 pid=$!
