@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Float to int toward zero, saturating, NaN as 0: sizes and corners come from
 // callers' floats and must never hit an undefined conversion.
 int32_t TruncToInt(float v)
@@ -96,22 +98,29 @@ void Picture::TexturePoint(float x, float y) const
         glTexCoord2f(x, y);
 }
 
-// One quad with its top-left corner at (left, top) in the GL frame (y up).
-// flipX swaps the source's left and right columns, flipY its top and bottom rows.
+// One quad with its top-left corner at (left, top) in the GL frame (y up), its corners
+// optionally turned and zoomed by `turn`. flipX swaps the source's left and right
+// columns, flipY its top and bottom rows.
 void Picture::SendQuad(float x1, float y1, float x2, float y2, float left, float top, int16_t w, int16_t h,
-                       bool flipX, bool flipY) const
+                       bool flipX, bool flipY, const QuadTurn *turn) const
 {
     float uLeft = flipX ? x2 : x1, uRight = flipX ? x1 : x2;
     float vTop = flipY ? y2 : y1, vBottom = flipY ? y1 : y2;
+    auto corner = [turn](float x, float y) {
+        if (turn)
+            glVertex3f(turn->x + turn->cos * x - turn->sin * y, turn->y + turn->sin * x + turn->cos * y, 0);
+        else
+            glVertex3f(x, y, 0);
+    };
     glBegin(GL_QUADS);
     TexturePoint(uLeft, vTop);
-    glVertex3f(left, top, 0);
+    corner(left, top);
     TexturePoint(uLeft, vBottom);
-    glVertex3f(left, top - h, 0);
+    corner(left, top - h);
     TexturePoint(uRight, vBottom);
-    glVertex3f(left + w, top - h, 0);
+    corner(left + w, top - h);
     TexturePoint(uRight, vTop);
-    glVertex3f(left + w, top, 0);
+    corner(left + w, top);
     glEnd();
 }
 
@@ -121,10 +130,8 @@ void Picture::Blit(float x1, float y1, float x2, float y2, int16_t dx, int16_t d
         return;
     Bind();
     glDisable(GL_BLEND);
-    glPushMatrix();
     SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), TruncToInt16(x2 - x1),
-             TruncToInt16(y2 - y1), flipX, flipY);
-    glPopMatrix();
+             TruncToInt16(y2 - y1), flipX, flipY, nullptr);
 }
 
 void Picture::BlitAlpha(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY)
@@ -134,12 +141,14 @@ void Picture::BlitAlpha(float x1, float y1, float x2, float y2, int16_t dx, int1
     Bind();
     glEnable(GL_BLEND);
     glBlendFunc(blendSource, blendDestination);
-    glPushMatrix();
     SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), TruncToInt16(x2 - x1),
-             TruncToInt16(y2 - y1), flipX, flipY);
-    glPopMatrix();
+             TruncToInt16(y2 - y1), flipX, flipY, nullptr);
 }
 
+// The turn and zoom about the rectangle's centre are applied to its four corners
+// here rather than through the model-view matrix: every matrix change makes the
+// driver flush the quads gathered so far, and one flush per sprite is what made
+// hundreds of sprites slow on a software rasteriser. The result is the same quad.
 void Picture::BlitAlphaFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle, float zoom,
                           float alpha, bool flipX, bool flipY)
 {
@@ -150,29 +159,23 @@ void Picture::BlitAlphaFx(float x1, float y1, float x2, float y2, int16_t dx, in
     float top = static_cast<float>(GetScreenHeight() - dy);
     bool transformed = angle != 0 || zoom != 1;
 
-    glPushMatrix();
-    if (transformed) {
-        glTranslatef(dx + hw, top - hh, 0);
-        if (angle != 0)
-            glRotatef(angle, 0, 0, 1);
-        if (zoom != 1)
-            glScalef(zoom, zoom, 0);
-    }
     if (alpha != 1)
         glColor4f(1, 1, 1, alpha);
     Bind();
     glEnable(GL_BLEND);
     glBlendFunc(blendSource, blendDestination);
-    glPushMatrix();
     int16_t w = TruncToInt16(x2 - x1), h = TruncToInt16(y2 - y1);
-    if (transformed)
+    if (transformed) {
+        // Degrees counter-clockwise, as glRotatef takes them.
+        float radians = static_cast<float>(angle * kPi / 180.0);
+        float c = angle != 0 ? std::cos(radians) : 1.0f, s = angle != 0 ? std::sin(radians) : 0.0f;
+        QuadTurn turn{dx + hw, top - hh, c * zoom, s * zoom};
         SendQuad(x1, y1, x2, y2, static_cast<float>(TruncToInt(-hw)), static_cast<float>(TruncToInt(hh)), w, h,
-                 flipX, flipY);
-    else
-        SendQuad(x1, y1, x2, y2, dx, top, w, h, flipX, flipY);
-    glPopMatrix();
+                 flipX, flipY, &turn);
+    } else {
+        SendQuad(x1, y1, x2, y2, dx, top, w, h, flipX, flipY, nullptr);
+    }
     glColor4f(1, 1, 1, 1);
-    glPopMatrix();
 }
 
 void Picture::DrawRect(float x1, float y1, float x2, float y2, float r, float g, float b, float a)

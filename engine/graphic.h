@@ -53,8 +53,12 @@ public:
     bool GrabScreen();                              // the current frame into this picture; false: no memory
 
 private:
+    struct QuadTurn {
+        float x, y;                                 // the centre, in the GL frame
+        float cos, sin;                             // of the angle, times the zoom
+    };
     void SendQuad(float x1, float y1, float x2, float y2, float left, float top, int16_t w,
-                  int16_t h, bool flipX, bool flipY) const;
+                  int16_t h, bool flipX, bool flipY, const QuadTurn *turn) const;
     void TexturePoint(float x, float y) const;
     bool IsDrawable() const;
     void MarkContext();                             // the texture belongs to the current context
