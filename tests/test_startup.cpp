@@ -31,6 +31,7 @@ protected:
         HeadlessSetProgramFolder(folder.c_str());
         InitProgramFolder();
         SelectUserFolder(folder.c_str());
+        HeadlessSetCloseFrame(5000);   // a run nobody closes still ends
         game.windowed = 1;
         game.useGamepad = 0;
     }
