@@ -1,11 +1,10 @@
 // Picture decoding: the orientations a TGA may be stored in, BMP's two headers and its padding byte,
 // all coming out as top-down RGBA rows.
+#include "fixture_file.h"
 #include "platform/common_image.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,7 @@ namespace {
 
 void Save(const std::string &path, const std::vector<uint8_t> &bytes)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    WriteFixture(path, bytes.data(), bytes.size());
 }
 
 // The first byte of each pixel of a decoded picture, rows top-down.

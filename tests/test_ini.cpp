@@ -1,6 +1,7 @@
 // IniFile: byte-exact look-ups over one small catalogue, and loading rules.
 #include "ini.h"
 #include "files.h"
+#include "fixture_file.h"
 #include "platform/headless.h"
 #include "util.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 void WriteFile(const std::string &path, const std::string &bytes)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    WriteFixture(path, bytes.data(), bytes.size());
 }
 
 const char kCatalogue[] =
