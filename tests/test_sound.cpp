@@ -88,6 +88,28 @@ TEST_F(SoundTest, MasterReachesASampleAtItsNextPlayOrSetVolume)
     EXPECT_EQ(Peak(Pull(64)), 0);
 }
 
+TEST_F(SoundTest, PanQuietensTheFarSideOnly)
+{
+    const int16_t kValue = 16000;
+    std::string path = Write("dc.wav", Wav16(Constant16(kValue, 4410)));
+    const struct { int pan; int32_t left; int32_t right; } rows[] = {
+        {0, -12, -12},                     // the centre keeps both sides at the clip's level
+        {-100, -12, kMixerSilence},        // hard left
+        {100, kMixerSilence, -12},         // hard right
+        {-50, -12, -12 - 5000},
+        {250, kMixerSilence, -12},         // clamped to 100
+    };
+    for (const auto &row : rows) {
+        SoundClip clip;
+        ASSERT_TRUE(clip.Load(path.c_str(), 100, false, 1));
+        clip.SetPan(row.pan);
+        clip.Play();
+        std::vector<int16_t> mix = Pull(16);
+        EXPECT_NEAR(mix[8], ExpectedLevel(kValue, row.left), 1) << "pan " << row.pan;
+        EXPECT_NEAR(mix[9], ExpectedLevel(kValue, row.right), 1) << "pan " << row.pan;
+    }
+}
+
 TEST_F(SoundTest, ThreeCopiesRotateAndOverlap)
 {
     const int16_t kValue = 4000;
