@@ -56,14 +56,14 @@ protected:
     {
         std::vector<int16_t> all;
         while (frames > 0) {
-            int toBoundary = kHalfFrames - pulled % kHalfFrames;
+            int toBoundary = halfFrames - pulled % halfFrames;
             int n = std::min({frames, toBoundary, 512});
             std::vector<int16_t> part = Pull(n);
             all.insert(all.end(), part.begin(), part.end());
             pulled += n;
             frames -= n;
-            if (pulled % kHalfFrames == 0 && clip.IsPlaying()) {
-                uint32_t want = static_cast<uint32_t>(pulled / kHalfFrames) + 1;
+            if (pulled % halfFrames == 0 && clip.IsPlaying()) {
+                uint32_t want = static_cast<uint32_t>(pulled / halfFrames) + 1;
                 auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
                 while (clip.StreamRefills() < want && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -75,6 +75,7 @@ protected:
 
     std::string folder;
     int pulled = 0;
+    int halfFrames = kHalfFrames; // device frames a half lasts
 };
 
 // Frames [from, to) of the left channel: does any sound?
@@ -146,6 +147,32 @@ TEST_F(MusicTest, StreamLongerThanAHalfRunsOnAcrossHalves)
     int end = kHalfFrames + frames;
     EXPECT_FALSE(Sounds(mix, end, 5 * kHalfFrames));   // rest of the half at the loop point
     EXPECT_TRUE(Sounds(mix, 5 * kHalfFrames, 5 * kHalfFrames + 50)); // and from the start again
+}
+
+TEST_F(MusicTest, HalvesJoinWithoutAClickAlsoWhenResampled)
+{
+    // A steady tone across several halves: no step between two output frames may be
+    // larger than the tone itself makes, so no frame is lost, doubled or stale at a join.
+    const double hz = 441.0, amplitude = 0.5;
+    const int rates[] = {kRate, kRate / 2};
+    for (int rate : rates) {
+        SCOPED_TRACE(rate);
+        std::string path = Write("tone.ogg", ToneOgg(1, rate, 6 * kHalfFrames, hz, amplitude));
+        SoundClip clip;
+        ASSERT_TRUE(clip.OpenStream(path.c_str()));
+        clip.SetVolume(100);
+        clip.PlayStream(true);
+        pulled = 0;
+        halfFrames = kHalfFrames * kRate / rate;
+        std::vector<int16_t> mix = PullStream(clip, 5 * halfFrames);
+        const double steepest = amplitude * 32767 * 2 * M_PI * hz / kRate;
+        int worst = 0;
+        for (int i = halfFrames + 1; i < 5 * halfFrames; i++)
+            worst = std::max(worst, std::abs(mix[2 * i] - mix[2 * i - 2]));
+        EXPECT_LT(worst, 1.25 * steepest);
+        for (int at = halfFrames; at < 5 * halfFrames; at += 200) // the tone all along: no silent gap
+            ASSERT_GT(Peak(mix, 2 * at, 2 * (at + 200)), 0.8 * amplitude * 32767) << "frame " << at;
+    }
 }
 
 TEST_F(MusicTest, StreamWithoutLoopStopsAtItsEnd)
