@@ -70,6 +70,7 @@ enum class Ask {
     White,        // every inked pixel white (the game tints it)
     Glyphs,       // ink in every glyph box, none outside the boxes
     Button,       // opaque picture: a button 8 px inside the area, its light label 8 px inside its rim
+    TextInside,   // opaque picture: light text in the box, none in its outer 3 px (what covers the box hides it all)
 };
 
 struct Check {
@@ -188,6 +189,16 @@ std::string RunCheck(const Decoded &p, const Check &check) {
         if (inset(button, label) < 8) return "label " + std::to_string(inset(button, label)) + " px from the button's edge";
         return "";
     }
+    case Ask::TextInside: {
+        int inside = 0, edge = 0;
+        each([&](int x, int y) {
+            if (p.Luma(x, y) <= 200) return;
+            bool ring = x < b.x1 + 3 || y < b.y1 + 3 || x >= b.x2 - 3 || y >= b.y2 - 3;
+            (ring ? edge : inside) += 1;
+        });
+        if (inside < 20) return "no text";
+        return edge == 0 ? "" : std::to_string(edge) + " text pixels at the box's edge";
+    }
     case Ask::Opaque: {
         int count = 0;
         each([&](int x, int y) { count += p.Alpha(x, y) < 255; });
@@ -270,8 +281,14 @@ std::vector<PictureEntry> PicturePack() {
                                      {Ask::Plain, {366, 3, 439, 24}, "best score 2"},
                                      {Ask::Plain, {663, 3, 736, 24}, "best score 3"}};
         if (std::string(file) == "gfx/ways.bmp")
-            for (Box box : {Box{27, 494, 212, 588}, Box{323, 495, 498, 573}, Box{563, 493, 790, 573}})
+            for (Box box : {Box{27, 494, 212, 588}, Box{323, 495, 498, 573}, Box{563, 493, 790, 573}}) {
                 checks.push_back({Ask::Marked, box, "way description"});
+                checks.push_back({Ask::TextInside, box, "way description"});
+                // The cover hides all of it: around the box only the black ground.
+                for (Box ring : {Box{box.x1 - 2, box.y1 - 2, box.x2 + 2, box.y1}, Box{box.x1 - 2, box.y2, box.x2 + 2, box.y2 + 2},
+                                 Box{box.x1 - 2, box.y1, box.x1, box.y2}, Box{box.x2, box.y1, box.x2 + 2, box.y2}})
+                    checks.push_back({Ask::Plain, ring, "around a way description"});
+            }
         add(file, 800, 600, true, checks);
     }
     add("gfx/gameover.bmp", 800, 600, true,

@@ -46,22 +46,27 @@ void MarkerSlot(cairo_t *cr, double x, double y) {
     cairo_stroke(cr);
 }
 
-// Words wrapped into the box, centred, lines spaced by the font size × 1.25.
+// Words wrapped into the box, centred, lines spaced by the font size × 1.25; the size
+// shrinks until the lines leave a few pixels free above and below.
 void WrapText(cairo_t *cr, const std::string &text, Rect box, double size, Rgb colour, Face face = Face::Sans) {
-    SetFace(cr, face, size);
     std::vector<std::string> lines;
-    std::istringstream words(text);
-    std::string word, line;
-    while (words >> word) {
-        std::string tried = line.empty() ? word : line + " " + word;
-        if (TextWidth(cr, tried) > box.Width() - 10 && !line.empty()) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = tried;
+    for (;; size -= 0.5) {
+        SetFace(cr, face, size);
+        lines.clear();
+        std::istringstream words(text);
+        std::string word, line;
+        while (words >> word) {
+            std::string tried = line.empty() ? word : line + " " + word;
+            if (TextWidth(cr, tried) > box.Width() - 10 && !line.empty()) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = tried;
+            }
         }
+        if (!line.empty()) lines.push_back(line);
+        if (size * 1.25 * lines.size() <= box.Height() - 8 || size <= 9) break;
     }
-    if (!line.empty()) lines.push_back(line);
     double lineHeight = size * 1.25;
     double top = box.y1 + (box.Height() - lineHeight * lines.size()) / 2 + size;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -416,7 +421,8 @@ void MakeOptions(const ArtPaths &paths) {
     FancyText(cr, "Back", 737, 560, 0.5, kWhite, Hex(0xffc0a0), Hex(0x3a0a0a), 2);
     cells.push_back({"Back", {674, 500, 800, 600}});
     SetFace(cr, Face::Sans, 13);
-    PlainText(cr, "Click a button to choose. The settings are kept for your next game.", 460, 590, 0.5,
+    // Centred left of the Back button's click area (x 674 on).
+    PlainText(cr, "Click a button to choose. The settings are kept for your next game.", 410, 590, 0.5,
               Hex(0x8a9ac0));
     SaveBmpWithSheet(paths, options, "options", cells);
 }
@@ -458,9 +464,9 @@ void DrawWays(Image &ways, bool dark) {
         // "Best" sits left of where the game writes the best score (y 3..23 kept free).
         SetFace(cr, Face::SansBold, 15);
         PlainText(cr, "Best", scoreX[way] - 8, 19, 1, kGold);
-        // The description box.
+        // The description box, its edge inside it: the game covers exactly the box.
         Rect box = kWayBoxes[way];
-        RoundRect(cr, box.x1, box.y1, box.x2, box.y2, 6);
+        RoundRect(cr, box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1, 6);
         SetColour(cr, Shade(c, 0.25));
         cairo_fill_preserve(cr);
         SetColour(cr, Shade(c, 1.1), 0.9);
