@@ -142,14 +142,18 @@ chmod +x "$work/inside.sh"
 
 export XDG_DATA_HOME="$work/xdg"
 
-# No display at all: the program says so and fails instead of running blind.
-set +e
-(cd "$game" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 20 ./talvane </dev/null >"$work/nodisplay.log" 2>&1)
-status=$?
-set -e
-[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "without a display the program gave status $status"
-grep -q '^Talvane: no display' "$work/nodisplay.log" || fail "without a display nothing was reported"
-echo "smoke: no display: status $status, reported"
+# No display at all: the program says so and fails instead of running blind,
+# whether X11 was asked for or SDL is left to fall back to a driver that shows nothing.
+for driver in x11 ""; do
+  set +e
+  (cd "$game" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ${driver:+SDL_VIDEODRIVER=$driver} \
+     timeout 20 ./talvane </dev/null >"$work/nodisplay.log" 2>&1)
+  status=$?
+  set -e
+  [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "without a display (driver '$driver') the program gave status $status"
+  grep -q '^Talvane: no display' "$work/nodisplay.log" || fail "without a display (driver '$driver') nothing was reported"
+  echo "smoke: no display (driver '${driver:-default}'): status $status, reported"
+done
 # Under the sanitizers, the desktop's own libraries (D-Bus, the GL driver that is
 # unloaded at exit) keep allocations for the life of the process; our code's leaks
 # are the unit tests' business.
