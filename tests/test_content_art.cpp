@@ -65,8 +65,8 @@ enum class Ask {
     Plain,        // opaque picture: kept calm for what the game writes there
     Opaque,       // every alpha 255
     SomeClear,    // at least a few fully transparent pixels (holes, overlays)
-    TilesDown,    // top and bottom rows continue into each other
-    TilesAcross,  // left and right columns continue into each other
+    TilesDown,    // top and bottom rows of the box continue into each other
+    TilesAcross,  // left and right columns of the box continue into each other
     White,        // every inked pixel white (the game tints it)
     Glyphs,       // ink in every glyph box, none outside the boxes
     Button,       // opaque picture: a button 8 px inside the area, its light label 8 px inside its rim
@@ -87,15 +87,15 @@ struct PictureEntry {
     std::vector<Check> checks;
 };
 
-// Mean absolute difference of two pixel lines, and of neighbouring interior lines.
-double LineDifference(const Decoded &p, bool rows, int a, int b) {
-    int n = rows ? p.image.width : p.image.height;
+// Mean absolute difference of two pixel lines of the box (rows a and b, or columns).
+double LineDifference(const Decoded &p, const Box &box, bool rows, int a, int b) {
+    int from = rows ? box.x1 : box.y1, to = rows ? box.x2 : box.y2;
     double sum = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = from; i < to; ++i) {
         const uint8_t *pa = rows ? p.At(i, a) : p.At(a, i), *pb = rows ? p.At(i, b) : p.At(b, i);
         for (int c = 0; c < 4; ++c) sum += std::abs(pa[c] - pb[c]);
     }
-    return sum / n;
+    return sum / (to - from);
 }
 
 // A glyph fitted to its box rather than cut by it: a letter or digit in a wide box spans
@@ -211,10 +211,12 @@ std::string RunCheck(const Decoded &p, const Check &check) {
     }
     case Ask::TilesDown:
     case Ask::TilesAcross: {
+        // The seam (last line against the first) against neighbouring lines inside the box.
         bool rows = check.ask == Ask::TilesDown;
-        int last = (rows ? p.image.height : p.image.width) - 1;
-        double seam = LineDifference(p, rows, last, 0);
-        double inside = (LineDifference(p, rows, last / 3, last / 3 + 1) + LineDifference(p, rows, last / 2, last / 2 + 1)) / 2;
+        int first = rows ? b.y1 : b.x1, last = (rows ? b.y2 : b.x2) - 1, third = first + (last - first) / 3,
+            half = first + (last - first) / 2;
+        double seam = LineDifference(p, b, rows, last, first);
+        double inside = (LineDifference(p, b, rows, third, third + 1) + LineDifference(p, b, rows, half, half + 1)) / 2;
         return seam <= inside * 2.5 + 4 ? "" : "seam " + std::to_string(seam) + " vs " + std::to_string(inside);
     }
     case Ask::White: {
@@ -345,6 +347,10 @@ std::vector<PictureEntry> PicturePack() {
         if (turned && !tiny && !nested(box)) sheet.push_back({Ask::ClearMargin, box, row[0] + " margin"});
     }
     sheet.push_back({Ask::ClearMargin, {363, 327, 418, 391}, "closed head margin"});
+    // The laser column is stacked every 51 rows: no faded ends, no step between copies.
+    sheet.push_back({Ask::TilesDown, {222, 20, 252, 71}, "laser column"});
+    sheet.push_back({Ask::Lit, {222, 20, 252, 21}, "laser column top row"});
+    sheet.push_back({Ask::Lit, {222, 70, 252, 71}, "laser column bottom row"});
     sheet.push_back({Ask::ClearMargin, {418, 327, 473, 391}, "open head margin"});
     add("gfx/weapons.tga", 512, 512, true, sheet);
 
