@@ -1,8 +1,7 @@
 // Drawing: real pixels read back from the 800 x 600 frame after each call.
 #include "draw.h"
 #include "font.h"
-#include "platform/headless.h"
-#include "window.h"
+#include "gl_fixture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -14,34 +13,18 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Rgba {
-    uint8_t r, g, b, a;
-    bool operator==(const Rgba &o) const { return r == o.r && g == o.g && b == o.b; } // the frame has no alpha
-};
+// The frame has no alpha: colours compare by red, green and blue.
+bool operator==(const Rgba &a, const Rgba &b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 std::ostream &operator<<(std::ostream &os, const Rgba &c)
 {
     return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
 }
 
-void WriteTga(const std::string &path, int w, int h, const std::vector<Rgba> &px)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h),
-                              uint8_t(h >> 8), 32, 8 | 0x20};
-    for (const Rgba &c : px) {
-        b.push_back(c.b);
-        b.push_back(c.g);
-        b.push_back(c.r);
-        b.push_back(c.a);
-    }
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(b.data(), 1, b.size(), f);
-    fclose(f);
-}
+namespace {
 
 // Every pixel a different colour: red = x, green = y, blue = the high bits of both.
 Rgba Pattern(int x, int y)
@@ -65,21 +48,8 @@ protected:
             delete p;
         pictures.clear();
         delete window;
-        window = nullptr;
-        platform = HeadlessPlatform();
-        HeadlessReset();
-        if (!rectangleTextures) {
-            // The driver's own list, read from a first window, minus rectangle textures.
-            GameWindow probe;
-            ASSERT_TRUE(probe.Create(800, 600, 16, true, "draw test"));
-            std::string extensions = reinterpret_cast<const char *>(platform->GetGLString(GL_EXTENSIONS));
-            for (const char *name : {"GL_ARB_texture_rectangle", "GL_EXT_texture_rectangle", "GL_NV_texture_rectangle"})
-                for (size_t at; (at = extensions.find(name)) != std::string::npos;)
-                    extensions.replace(at, strlen(name), "GL_hidden_extension");
-            HeadlessSetGLString(GL_EXTENSIONS, extensions.c_str());
-        }
-        window = new GameWindow();
-        ASSERT_TRUE(window->Create(800, 600, 16, true, "draw test"));
+        window = OpenTestWindow(rectangleTextures, "draw test");
+        ASSERT_NE(window, nullptr);
         Picture::SetTextureQuality(false);
         Picture::SetClearColor(0, 0, 0, 1);
         Picture::SetView(0, 0, 0, 1, true);
@@ -92,7 +62,7 @@ protected:
             for (int x = 0; x < w; x++)
                 px[static_cast<size_t>(y) * w + x] = colour(x, y);
         std::string path = std::string("draw_fixture/") + name + ".tga";
-        WriteTga(path, w, h, px);
+        WriteTga(path, w, h, px, true, true);
         Picture *p = new Picture();
         pictures.push_back(p);
         EXPECT_TRUE(p->LoadPicture(path.c_str(), true, true));

@@ -1,8 +1,6 @@
 // Pictures: texture layout rules, decoding of every format with and without alpha,
 // and the path faults of LoadPicture. Fixtures are written by the tests themselves.
-#include "graphic.h"
-#include "platform/headless.h"
-#include "window.h"
+#include "gl_fixture.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -18,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct Rgba {
-    uint8_t r, g, b, a;
-};
 
 // A small picture whose corners tell its orientation apart.
 std::vector<Rgba> Corners(int w, int h, uint8_t alpha)
@@ -49,31 +43,7 @@ void Put32(std::vector<uint8_t> &b, uint32_t v) { Put(b, {int(v & 255), int(v >>
 
 void Save(const std::string &path, const std::vector<uint8_t> &bytes)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-// Uncompressed true-colour TGA, bottom-up unless topDown sets the origin bit.
-void WriteTga(const std::string &path, int w, int h, const std::vector<Rgba> &px, bool alpha, bool topDown)
-{
-    std::vector<uint8_t> b;
-    Put(b, {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    Put16(b, w);
-    Put16(b, h);
-    Put(b, {alpha ? 32 : 24, (alpha ? 8 : 0) | (topDown ? 0x20 : 0)});
-    for (int row = 0; row < h; row++) {
-        int y = topDown ? row : h - 1 - row;
-        for (int x = 0; x < w; x++) {
-            const Rgba &c = px[static_cast<size_t>(y) * w + x];
-            Put(b, {c.b, c.g, c.r});
-            if (alpha)
-                b.push_back(c.a);
-        }
-    }
-    Save(path, b);
+    WriteFixture(path, bytes.data(), bytes.size());
 }
 
 void WriteBmp(const std::string &path, int w, int h, const std::vector<Rgba> &px)
@@ -128,7 +98,9 @@ void WritePcx(const std::string &path, int w, int h, const std::vector<Rgba> &px
     Save(path, b);
 }
 
-void WritePng(const std::string &path, int w, int h, const std::vector<Rgba> &px, bool alpha)
+// A PNG through libpng: `write` gives the header and the rows.
+template <typename Write>
+void WritePngWith(const std::string &path, Write write)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE *f = fopen(path.c_str(), "wb");
@@ -136,50 +108,50 @@ void WritePng(const std::string &path, int w, int h, const std::vector<Rgba> &px
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
-    for (int y = 0; y < h; y++) {
-        size_t n = 0;
-        for (int x = 0; x < w; x++) {
-            const Rgba &c = px[static_cast<size_t>(y) * w + x];
-            row[n++] = c.r;
-            row[n++] = c.g;
-            row[n++] = c.b;
-            if (alpha)
-                row[n++] = c.a;
-        }
-        png_write_row(png, row.data());
-    }
+    write(png, info);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     fclose(f);
 }
 
+void WritePng(const std::string &path, int w, int h, const std::vector<Rgba> &px, bool alpha)
+{
+    WritePngWith(path, [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, w, h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+        for (int y = 0; y < h; y++) {
+            size_t n = 0;
+            for (int x = 0; x < w; x++) {
+                const Rgba &c = px[static_cast<size_t>(y) * w + x];
+                row[n++] = c.r;
+                row[n++] = c.g;
+                row[n++] = c.b;
+                if (alpha)
+                    row[n++] = c.a;
+            }
+            png_write_row(png, row.data());
+        }
+    });
+}
+
 // A palette PNG whose transparency comes only from its tRNS chunk: index 1 is clear.
 void WritePalettePngWithTrns(const std::string &path)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[2] = {{255, 0, 0}, {0, 255, 0}};
-    png_set_PLTE(png, info, palette, 2);
-    png_byte trans[2] = {255, 0};
-    png_set_tRNS(png, info, trans, 2, nullptr);
-    png_write_info(png, info);
-    for (int y = 0; y < 4; y++) {
-        png_byte row[4] = {0, 0, 1, 1};
-        png_write_row(png, row);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    fclose(f);
+    WritePngWith(path, [](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_color palette[2] = {{255, 0, 0}, {0, 255, 0}};
+        png_set_PLTE(png, info, palette, 2);
+        png_byte trans[2] = {255, 0};
+        png_set_tRNS(png, info, trans, 2, nullptr);
+        png_write_info(png, info);
+        for (int y = 0; y < 4; y++) {
+            png_byte row[4] = {0, 0, 1, 1};
+            png_write_row(png, row);
+        }
+    });
 }
 
 void WriteJpeg(const std::string &path, int w, int h, const std::vector<Rgba> &px)
@@ -240,25 +212,11 @@ protected:
     void SetUp() override { OpenWindow(true); }
     void TearDown() override { delete window; }
 
-    // A fresh window; without rectangle textures the driver's extension is hidden.
     void OpenWindow(bool rectangleTextures)
     {
         delete window;
-        window = nullptr;
-        platform = HeadlessPlatform();
-        HeadlessReset();
-        if (!rectangleTextures) {
-            // The driver's own list, read from a first window, minus rectangle textures.
-            GameWindow probe;
-            ASSERT_TRUE(probe.Create(800, 600, 16, true, "picture test"));
-            std::string extensions = reinterpret_cast<const char *>(platform->GetGLString(GL_EXTENSIONS));
-            for (const char *name : {"GL_ARB_texture_rectangle", "GL_EXT_texture_rectangle", "GL_NV_texture_rectangle"})
-                for (size_t at; (at = extensions.find(name)) != std::string::npos;)
-                    extensions.replace(at, strlen(name), "GL_hidden_extension");
-            HeadlessSetGLString(GL_EXTENSIONS, extensions.c_str());
-        }
-        window = new GameWindow();
-        ASSERT_TRUE(window->Create(800, 600, 16, true, "picture test"));
+        window = OpenTestWindow(rectangleTextures, "picture test");
+        ASSERT_NE(window, nullptr);
         ASSERT_EQ(HasRectangleTextures(), rectangleTextures);
         Picture::SetTextureQuality(false);
     }

@@ -1,9 +1,8 @@
 // The game window on the headless back end: the frame cap on the virtual clock,
 // the inactive wait, the renderer check, the set-up failures and the letterbox.
 #include "draw.h"
-#include "platform/headless.h"
+#include "gl_fixture.h"
 #include "util.h"
-#include "window.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -23,8 +22,7 @@ void RecordBox(const char *caption, const char *text)
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        HeadlessReset();
-        platform = HeadlessPlatform();
+        UseHeadless();
         boxes.clear();
         SetErrorBoxHandler(RecordBox);
     }
@@ -169,19 +167,14 @@ TEST_F(Window, FullScreenPictureIsLetterboxed) {
     Picture::SetView(0, 0, 0, 1, true);
     Picture::DrawRect(0, 0, 400, 300, 0, 0, 1, 1);   // top-left quarter blue
     FlipScreen(false, true);
-    std::vector<uint8_t> rgb;
-    int w = 0, h = 0;
-    ASSERT_TRUE(HeadlessReadFrame(&rgb, &w, &h));
-    ASSERT_EQ(w, 1920);
-    ASSERT_EQ(h, 1080);
-    auto pixel = [&](int x, int y) {
-        const uint8_t *p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-        return (p[0] << 16) | (p[1] << 8) | p[2];
-    };
-    EXPECT_EQ(pixel(100, 540), 0x000000) << "left bar";
-    EXPECT_EQ(pixel(1820, 540), 0x000000) << "right bar";
-    EXPECT_EQ(pixel(300, 20), 0x0000FF) << "picture's top-left, scaled";
-    EXPECT_EQ(pixel(1500, 900), 0xFF0000) << "picture's bottom-right";
+    ShownFrame shown;
+    ASSERT_TRUE(shown.Read());
+    ASSERT_EQ(shown.w, 1920);
+    ASSERT_EQ(shown.h, 1080);
+    EXPECT_EQ(shown.At(100, 540), 0x000000) << "left bar";
+    EXPECT_EQ(shown.At(1820, 540), 0x000000) << "right bar";
+    EXPECT_EQ(shown.At(300, 20), 0x0000FF) << "picture's top-left, scaled";
+    EXPECT_EQ(shown.At(1500, 900), 0xFF0000) << "picture's bottom-right";
 
     SetFullScreen(true);   // already full screen: nothing changes
     EXPECT_TRUE(HeadlessWindowFullScreen());
