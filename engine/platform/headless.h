@@ -58,6 +58,7 @@ int HeadlessPullAudio(int16_t *stereoOut, int frames);
 // On: every Delay also plays what a device would have in that time, so sounds end
 // and streams refill as the virtual clock runs (the simulator). Off: tests pull.
 void HeadlessSetAudioFollowsClock(bool on);
+int HeadlessAudioPeak();                               // loudest sample played to the clock so far
 
 // What a person would have seen.
 const std::vector<std::string> &HeadlessMessageBoxes(); // "caption: text"

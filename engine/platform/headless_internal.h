@@ -81,6 +81,7 @@ struct HeadlessState {
     void *audioUser = nullptr;
     bool audioFollowsClock = false;
     uint64_t audioFramesPlayed = 0;   // by the clock, since audio followed it
+    int audioPeak = 0;                // loudest sample played to the clock
 
     LauncherAnswer launcherAnswer = LauncherAnswer::Play;
     int launcherFullScreen = -1;

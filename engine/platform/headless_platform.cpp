@@ -6,6 +6,7 @@
 #include "platform/common_os.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -196,6 +197,8 @@ int HeadlessPullAudio(int16_t *stereoOut, int frames) {
     return frames;
 }
 
+int HeadlessAudioPeak() { return headless.audioPeak; }
+
 void HeadlessSetAudioFollowsClock(bool on) {
     headless.audioFollowsClock = on;
     headless.audioFramesPlayed = headless.clockMs * kHeadlessAudioRate / 1000;
@@ -208,6 +211,8 @@ static void PlayAudioToClock() {
     while (headless.audioFramesPlayed < due) {
         int frames = (int)std::min<uint64_t>(due - headless.audioFramesPlayed, 1024);
         HeadlessPullAudio(scratch, frames);
+        for (int i = 0; i < 2 * frames; i++)
+            headless.audioPeak = std::max(headless.audioPeak, std::abs((int)scratch[i]));
         headless.audioFramesPlayed += (uint64_t)frames;
     }
 }

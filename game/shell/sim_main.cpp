@@ -181,7 +181,7 @@ int main(int argc, char **argv) {
     printf("sim: frames=%d exit=%d", HeadlessFlipCount(), code);
     for (const auto &fact : HeadlessFacts())
         printf(" %s=%s", fact.first.c_str(), fact.second.c_str());
-    printf("\n");
+    printf(" audio_peak=%d\n", HeadlessAudioPeak());
     fflush(stdout);
     return code;
 }

@@ -23,6 +23,9 @@ for run in 1 2; do
     [[ "$last" == "sim: frames="*" exit=0"* ]] || fail "summary line: $last"
     frames=$(sed -E 's/^sim: frames=([0-9]+).*/\1/' <<<"$last")
     [ "$frames" -ge 200 ] || fail "only $frames frames"
+    # The title music streams through the mixer: what was played is not silence.
+    peak=$(sed -nE 's/.* audio_peak=([0-9]+).*/\1/p' <<<"$last")
+    [ "${peak:-0}" -gt 300 ] || fail "the title music was not heard (peak ${peak:-none})"
     grep -qx "trace: window created 800x600 windowed" "$out" || fail "no window traced"
     [ "$(png_size "$work/a$run.png")" = "800x600" ] || fail "shot is $(png_size "$work/a$run.png")"
 done
@@ -38,7 +41,7 @@ out="$work/quit.txt"
 "$sim" --program-folder "$folder" --launcher quit --trace >"$out" || fail "quit exited $?"
 grep -q "window created" "$out" && fail "quit opened a window"
 grep -qx "trace: launcher: quit fullscreen=1 gamepad=1" "$out" || fail "launcher not shown the loaded boxes: $(cat "$out")"
-[ "$(tail -n 1 "$out")" = "sim: frames=0 exit=0" ] || fail "quit summary: $(tail -n 1 "$out")"
+[[ "$(tail -n 1 "$out")" == "sim: frames=0 exit=0 "* ]] || fail "quit summary: $(tail -n 1 "$out")"
 [ "$(hex_of "$folder/data/fullscreen.stt")" = "00" ] || fail "fullscreen.stt: $(hex_of "$folder/data/fullscreen.stt")"
 [ "$(hex_of "$folder/data/gamepad.stt")" = "01" ] || fail "gamepad.stt: $(hex_of "$folder/data/gamepad.stt")"
 
