@@ -5,6 +5,7 @@
 #include "music.h"
 
 #include "files.h"
+#include "platform/platform.h"
 #include "sound.h"
 #include "util.h"
 
@@ -135,7 +136,7 @@ bool SoundClip::OpenStream(const char *path)
 void SoundClip::PlayStream(bool loop)
 {
     StopRefillThread();
-    if (!buffers[0])
+    if (!buffers[0] || !decoderOpen)         // a sample, not a stream
         return;
     ov_time_seek(decoder, 0.0);
     MixerStop(buffers[0]);
@@ -201,6 +202,8 @@ void SoundClip::StopRefillThread()
 void SoundClip::RefillThread()
 {
     static const uint32_t marks[2] = {0, kStreamHalfSize};
+    if (platform && platform->RaiseThreadPriority)
+        platform->RaiseThreadPriority();     // refills must not wait behind the game's frame
     if (!MixerSetNotifications(buffers[0], marks, 2, OnNotify, this)) {
         ready.store(true, std::memory_order_release);
         return;

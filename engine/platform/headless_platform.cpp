@@ -186,6 +186,7 @@ static void CloseAudio() {
 
 static void LockAudio() { audioLock.lock(); }
 static void UnlockAudio() { audioLock.unlock(); }
+static void RaiseThreadPriority() {}
 
 int HeadlessPullAudio(int16_t *stereoOut, int frames) {
     if (!stereoOut || frames <= 0)
@@ -306,6 +307,7 @@ static const PlatformApi headlessApi = {
     .CloseAudio = CloseAudio,
     .LockAudio = LockAudio,
     .UnlockAudio = UnlockAudio,
+    .RaiseThreadPriority = RaiseThreadPriority,
     .ShowMessageBox = ShowMessageBox,
     .RunLauncher = RunLauncher,
     .OpenDocument = OpenDocument,

@@ -94,6 +94,7 @@ struct PlatformApi {
     void (*CloseAudio)();
     void (*LockAudio)();                                // keeps the callback out
     void (*UnlockAudio)();
+    void (*RaiseThreadPriority)();                     // the calling thread, one step; failure ignored
 
     // Desktop.
     void (*ShowMessageBox)(const char *caption, const char *text, bool ownedByWindow);

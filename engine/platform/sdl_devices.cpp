@@ -214,3 +214,9 @@ void SdlUnlockAudio()
     if (audioDevice)
         SDL_UnlockAudioDevice(audioDevice);
 }
+
+// Without the right to raise it (no rtkit, no RLIMIT_NICE) the thread simply stays as it is.
+void SdlRaiseThreadPriority()
+{
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+}

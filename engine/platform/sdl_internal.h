@@ -39,6 +39,7 @@ bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate);
 void SdlCloseAudio();
 void SdlLockAudio();
 void SdlUnlockAudio();
+void SdlRaiseThreadPriority();
 
 // The launcher (sdl_launcher.cpp) and its little font (sdl_font.cpp).
 LauncherAnswer SdlRunLauncher(LauncherRequest *request);

@@ -212,6 +212,7 @@ const PlatformApi sdlApi = {
     .CloseAudio = SdlCloseAudio,
     .LockAudio = SdlLockAudio,
     .UnlockAudio = SdlUnlockAudio,
+    .RaiseThreadPriority = SdlRaiseThreadPriority,
     .ShowMessageBox = ShowMessageBox,
     .RunLauncher = SdlRunLauncher,
     .OpenDocument = OsOpenDocument,
