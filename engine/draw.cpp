@@ -41,15 +41,6 @@ void DisableTexturing()
         glDisable(GL_TEXTURE_RECTANGLE_ARB);
 }
 
-size_t PowerOfTwoSide(size_t side)
-{
-    size_t p = 2;
-    do
-        p *= 2;
-    while (p < side);
-    return p;
-}
-
 } // namespace
 
 void Picture::SetView(float offsetX, float offsetY, float angle, float zoom, bool clear)
@@ -98,12 +89,13 @@ void Picture::TexturePoint(float x, float y) const
         glTexCoord2f(x, y);
 }
 
-// One quad with its top-left corner at (left, top) in the GL frame (y up), its corners
-// optionally turned and zoomed by `turn`. flipX swaps the source's left and right
-// columns, flipY its top and bottom rows.
-void Picture::SendQuad(float x1, float y1, float x2, float y2, float left, float top, int16_t w, int16_t h,
-                       bool flipX, bool flipY, const QuadTurn *turn) const
+// One quad of the source's size, truncated, with its top-left corner at (left, top)
+// in the GL frame (y up), its corners optionally turned and zoomed by `turn`.
+// flipX swaps the source's left and right columns, flipY its top and bottom rows.
+void Picture::SendQuad(float x1, float y1, float x2, float y2, float left, float top, bool flipX, bool flipY,
+                       const QuadTurn *turn) const
 {
+    int16_t w = TruncToInt16(x2 - x1), h = TruncToInt16(y2 - y1);
     float uLeft = flipX ? x2 : x1, uRight = flipX ? x1 : x2;
     float vTop = flipY ? y2 : y1, vBottom = flipY ? y1 : y2;
     auto corner = [turn](float x, float y) {
@@ -124,25 +116,28 @@ void Picture::SendQuad(float x1, float y1, float x2, float y2, float left, float
     glEnd();
 }
 
+void Picture::BindBlended()
+{
+    Bind();
+    glEnable(GL_BLEND);
+    glBlendFunc(blendSource, blendDestination);
+}
+
 void Picture::Blit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY)
 {
     if (!IsDrawable())
         return;
     Bind();
     glDisable(GL_BLEND);
-    SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), TruncToInt16(x2 - x1),
-             TruncToInt16(y2 - y1), flipX, flipY, nullptr);
+    SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), flipX, flipY, nullptr);
 }
 
 void Picture::BlitAlpha(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY)
 {
     if (!IsDrawable())
         return;
-    Bind();
-    glEnable(GL_BLEND);
-    glBlendFunc(blendSource, blendDestination);
-    SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), TruncToInt16(x2 - x1),
-             TruncToInt16(y2 - y1), flipX, flipY, nullptr);
+    BindBlended();
+    SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), flipX, flipY, nullptr);
 }
 
 // The turn and zoom about the rectangle's centre are applied to its four corners
@@ -161,19 +156,16 @@ void Picture::BlitAlphaFx(float x1, float y1, float x2, float y2, int16_t dx, in
 
     if (alpha != 1)
         glColor4f(1, 1, 1, alpha);
-    Bind();
-    glEnable(GL_BLEND);
-    glBlendFunc(blendSource, blendDestination);
-    int16_t w = TruncToInt16(x2 - x1), h = TruncToInt16(y2 - y1);
+    BindBlended();
     if (transformed) {
         // Degrees counter-clockwise, as glRotatef takes them.
         float radians = static_cast<float>(angle * kPi / 180.0);
         float c = angle != 0 ? std::cos(radians) : 1.0f, s = angle != 0 ? std::sin(radians) : 0.0f;
         QuadTurn turn{dx + hw, top - hh, c * zoom, s * zoom};
-        SendQuad(x1, y1, x2, y2, static_cast<float>(TruncToInt(-hw)), static_cast<float>(TruncToInt(hh)), w, h,
-                 flipX, flipY, &turn);
+        SendQuad(x1, y1, x2, y2, static_cast<float>(TruncToInt(-hw)), static_cast<float>(TruncToInt(hh)), flipX,
+                 flipY, &turn);
     } else {
-        SendQuad(x1, y1, x2, y2, dx, top, w, h, flipX, flipY, nullptr);
+        SendQuad(x1, y1, x2, y2, dx, top, flipX, flipY, nullptr);
     }
     glColor4f(1, 1, 1, 1);
 }

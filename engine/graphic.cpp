@@ -54,16 +54,6 @@ size_t MaxTextureSide(GLenum target)
     return side > 0 ? std::min(static_cast<size_t>(side), kMaxSide) : kMaxSide;
 }
 
-// Smallest power of two >= side, and at least 4.
-size_t PowerOfTwoSide(size_t side)
-{
-    size_t p = 2;
-    do
-        p *= 2;
-    while (p < side);
-    return p;
-}
-
 void ClearGLErrors()
 {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; i++) {
@@ -71,6 +61,15 @@ void ClearGLErrors()
 }
 
 } // namespace
+
+size_t Picture::PowerOfTwoSide(size_t side)
+{
+    size_t p = 2;
+    do
+        p *= 2;
+    while (p < side);
+    return p;
+}
 
 Picture::Picture()
     : blendSource(GL_SRC_ALPHA), blendDestination(GL_ONE_MINUS_SRC_ALPHA), textureTarget(GL_TEXTURE_2D)

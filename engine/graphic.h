@@ -3,6 +3,7 @@
 // Class-wide state (screen size, filtering, the bound-texture cache) is shared by all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Picture {
@@ -57,8 +58,10 @@ private:
         float x, y;                                 // the centre, in the GL frame
         float cos, sin;                             // of the angle, times the zoom
     };
-    void SendQuad(float x1, float y1, float x2, float y2, float left, float top, int16_t w,
-                  int16_t h, bool flipX, bool flipY, const QuadTurn *turn) const;
+    void SendQuad(float x1, float y1, float x2, float y2, float left, float top, bool flipX, bool flipY,
+                  const QuadTurn *turn) const;
+    void BindBlended();                             // bind, blending on with this picture's factors
+    static size_t PowerOfTwoSide(size_t side);      // smallest power of two >= side, at least 4
     void TexturePoint(float x, float y) const;
     bool IsDrawable() const;
     void MarkContext();                             // the texture belongs to the current context

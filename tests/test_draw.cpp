@@ -226,6 +226,47 @@ TEST_F(DrawTest, BlitAlphaFxTurnsAndZoomsAboutTheCentre)
     ExpectColour(1, 1, 1, 1);
 }
 
+// Turns, zooms and flips together: every pixel shows the source point that undoing
+// the turn and zoom about the centre, then the flips, leads back to.
+TEST_F(DrawTest, BlitAlphaFxMatchesTheTurnedSource)
+{
+    Picture *p = Make("quarters", 8, 8, Quarters);
+    struct Case {
+        float angle, zoom;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {0, 2, false, false}, {90, 1, false, false}, {180, 1, true, false},
+        {270, 2, true, true}, {30, 3, false, true},  {-60, 1.5f, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("angle " + std::to_string(c.angle) + " zoom " + std::to_string(c.zoom) +
+                     (c.flipX ? " flipX" : "") + (c.flipY ? " flipY" : ""));
+        Picture::SetView(0, 0, 0, 1, true);
+        p->BlitAlphaFx(0, 0, 8, 8, 400, 300, c.angle, c.zoom, 1, c.flipX, c.flipY);
+        std::vector<Rgba> f = Frame();
+        float rad = c.angle * 3.14159265f / 180, cs = std::cos(rad), sn = std::sin(rad);
+        int checked = 0;
+        for (int y = 270; y < 340; y++)
+            for (int x = 370; x < 440; x++) {
+                // Screen offset from the centre (404, 304), y down; counter-clockwise turned back.
+                float sx = x + 0.5f - 404, sy = y + 0.5f - 304;
+                float u = 4 + (sx * cs - sy * sn) / c.zoom, v = 4 + (sx * sn + sy * cs) / c.zoom;
+                bool inside = u > 0.3f && u < 7.7f && v > 0.3f && v < 7.7f;
+                bool outside = u < -0.3f || u > 8.3f || v < -0.3f || v > 8.3f;
+                if (outside) {
+                    ASSERT_EQ(At(f, x, y), (Rgba{0, 0, 0, 0})) << x << "," << y;
+                } else if (inside && std::abs(u - 4) > 0.3f && std::abs(v - 4) > 0.3f) {
+                    int tx = static_cast<int>(u), ty = static_cast<int>(v);
+                    ASSERT_EQ(At(f, x, y), Quarters(c.flipX ? 7 - tx : tx, c.flipY ? 7 - ty : ty)) << x << "," << y;
+                    checked++;
+                }
+            }
+        EXPECT_GT(checked, 40);
+        ExpectColour(1, 1, 1, 1);
+    }
+}
+
 TEST_F(DrawTest, RectTurnsBlendingOffAndTheNextBlitTurnsItOn)
 {
     Picture *half = Make("half", 8, 8, [](int, int) { return Rgba{0, 0, 0, 128}; });
