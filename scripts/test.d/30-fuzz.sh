@@ -8,12 +8,17 @@ bash "$root/scripts/fuzz-build.sh" "$root"
 out=$root/build-fuzz
 for target in level kamikaze ini; do
   echo "fuzz_$target: ${seconds} s"
+  log=$out/fuzz_$target.log
+  status=0
   (cd "$out" && "./fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 $(cat "$out/fuzz_$target.options") \
-     "corpus/$target" 2>&1 | grep -E '^(Done|stat::number_of_executed_units|==|SUMMARY)|ERROR' || true)
-  # A crash leaves its input beside the programs; fail the stage then.
+     "corpus/$target") >"$log" 2>&1 || status=$?
+  grep -E '^(Done|stat::number_of_executed_units|==|SUMMARY)|ERROR' "$log" || true
+  # A crash leaves its input beside the programs; a target that dies before it
+  # has an input (or cannot start at all) leaves only its exit status.
   found=$(find "$out" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \))
-  if [ -n "$found" ]; then
-    echo "fuzz_$target found a failure:" $found
+  if [ "$status" -ne 0 ] || [ -n "$found" ]; then
+    echo "fuzz_$target failed (exit status $status; log $log)" $found
+    tail -n 20 "$log"
     exit 1
   fi
 done
