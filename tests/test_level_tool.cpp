@@ -144,9 +144,13 @@ TEST(LevelTool, CompileReportsTheLine) {
 TEST(LevelTool, CheckNamesEachBrokenRule) {
     const char *header = "level\nname Fine name\nlength 900\nlayer\ntrigger 900\npraise 0\n";
     const char *path = "segment 400 -80  400 0  400 100  400 200\n";
+    // The final boss in a level whose every slot is taken: its escort has nowhere to go.
+    std::string crowded = std::string(path) + "alien 0 22  400 100  200 190\n";
+    for (int k = 1; k < 32; k++) crowded += "alien " + std::to_string(k) + " 11  400 100  32 32\n";
     struct Case {
         std::string body;
         const char *message;
+        bool warning = false;  // reported, but the file passes
     };
     const Case cases[] = {
         {std::string(path) + "alien 0 11  400 100  32 32\n", nullptr},
@@ -162,6 +166,12 @@ TEST(LevelTool, CheckNamesEachBrokenRule) {
         {std::string(path) + "alien 0 22  400 100  200 190\nalien 1 22  400 100  200 190\n",
          "2 final bosses"},
         {std::string(path) + "layer\ntrigger -2\npraise 0\n" + path, "layer 1: trigger -2 is below -1"},
+        {std::string(path) + "alien 0 2  400 395  60 50\n", "slot 0 (type 2): hover corner y 370 is at beam height",
+         true},
+        {std::string(path) + "alien 0 2  400 394  60 50\n", nullptr},
+        {std::string(path) + "alien 0 9  150 170  108 129\n", "slot 0 (type 9): hover corner x 96 is below 100", true},
+        {std::string(path) + "alien 0 9  154 170  108 129\n", nullptr},
+        {crowded, "no free slot in any layer: the final boss's escort cannot come in", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);
@@ -172,9 +182,13 @@ TEST(LevelTool, CheckNamesEachBrokenRule) {
         ToolRun r = Tool("check --builtin " + level.string());
         if (!c.message) {
             EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find("0 errors, 0 warnings"), std::string::npos) << r.output;
             continue;
         }
-        EXPECT_NE(r.status, 0) << r.output;
+        if (c.warning)
+            EXPECT_EQ(r.status, 0) << r.output;
+        else
+            EXPECT_NE(r.status, 0) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
 

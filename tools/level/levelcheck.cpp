@@ -67,6 +67,17 @@ void CheckName(const std::string &where, const LevelStore &store, CheckReport *r
                                                 " px wide, more than the 750 that stay centred");
 }
 
+// The layer's path as the game samples it, after checking the segment count the
+// file gives against the range this kind of file must keep (lowest..10).
+PathTable SampledPath(const LevelLayer &layer, int lowest, const std::string &where, CheckReport *report) {
+    if (layer.segmentCount < lowest || layer.segmentCount > kSegmentCount)
+        report->errors.push_back(where + "segment count " + std::to_string(layer.segmentCount) + " is outside " +
+                                 std::to_string(lowest) + "..10");
+    PathTable path;
+    BuildPathTable(layer.segments, layer.segmentCount, &path);
+    return path;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *bytes) {
@@ -102,17 +113,14 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
     }
     int layers = store.layerCount > kLayerCount ? kLayerCount : store.layerCount;
     int finalBosses = 0;
+    int freeSlots = 0;  // where the final boss's escort can come in
     for (int l = 0; l < layers; l++) {
         const LevelLayer &layer = store.layers[l];
         std::string at = name + ": layer " + std::to_string(l) + ": ";
         if (layer.trigger < -1)
             report->errors.push_back(at + "trigger " + std::to_string(layer.trigger) +
                                      " is below -1: the layer never starts and the level never ends");
-        if (layer.segmentCount < 0 || layer.segmentCount > kSegmentCount)
-            report->errors.push_back(at + "segment count " + std::to_string(layer.segmentCount) +
-                                     " is outside 0..10");
-        PathTable path;
-        BuildPathTable(layer.segments, layer.segmentCount, &path);
+        PathTable path = SampledPath(layer, 0, at, report);
         int aliens = 0;
         for (const AlienRecord &a : layer.aliens)
             if (a.type > 0 && a.active == 1) aliens++;
@@ -122,6 +130,7 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
 
         for (int k = 0; k < kSlotCount; k++) {
             const AlienRecord &a = layer.aliens[k];
+            if (a.active == 0) freeSlots++;
             if (a.active != 1 || a.type < 2) continue;
             std::string slot = at + "slot " + std::to_string(k) + " (type " + std::to_string(a.type) + "): ";
             const TypeFrames *frames = FramesOfType(a.type);
@@ -146,6 +155,12 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
                 report->errors.push_back(slot + "hover point " + Number(a.targetX) + "," + Number(a.targetY) +
                                          " puts its corner at " + Number(hx) + "," + Number(hy) +
                                          ", off screen: it vanishes at the end of its path");
+            else if (a.type == 2 && hy >= 370)
+                report->warnings.push_back(slot + "hover corner y " + Number(hy) +
+                                           " is at beam height (370): it beams from its hover point");
+            else if (a.type == 9 && hx < 100)
+                report->warnings.push_back(slot + "hover corner x " + Number(hx) +
+                                           " is below 100: its first sweep to the left has no room");
             if (IsUsablePath(path)) {
                 const PathPoint &end = path.points[path.count - 1];
                 double ex = end.x - a.width / 2, ey = end.y - a.height / 2;
@@ -159,6 +174,8 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
     }
     if (finalBosses > 1)
         report->errors.push_back(where + std::to_string(finalBosses) + " final bosses (type 22); one per level");
+    if (finalBosses > 0 && freeSlots == 0)
+        report->warnings.push_back(where + "no free slot in any layer: the final boss's escort cannot come in");
 }
 
 void CheckKamikazeImage(const std::string &name, const std::vector<uint8_t> &file, CheckReport *report) {
@@ -168,11 +185,7 @@ void CheckKamikazeImage(const std::string &name, const std::vector<uint8_t> &fil
     if (file.size() != kLayerFileSize)
         report->warnings.push_back(name + ": " + std::to_string(file.size()) +
                                    " bytes; a kamikaze path holds 7424 (the rest reads as zero)");
-    if (layer.segmentCount < 1 || layer.segmentCount > kSegmentCount)
-        report->errors.push_back(name + ": segment count " + std::to_string(layer.segmentCount) +
-                                 " is outside 1..10");
-    PathTable path;
-    BuildPathTable(layer.segments, layer.segmentCount, &path);
+    PathTable path = SampledPath(layer, 1, name + ": ", report);
     if (path.count < 3)
         report->errors.push_back(name + ": " + std::to_string(path.count) +
                                  " points; a dive reads from point 2 on and needs more");
