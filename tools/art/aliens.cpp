@@ -61,7 +61,8 @@ void Engine(cairo_t *cr, double cx, double cy, double r, Rgb colour) {
 // ---- small aliens (32×32) ----
 
 void Beetle(cairo_t *cr, int frame) { // type 11
-    Rgb c = Hex(0x2fbf5a);
+    // Magenta: the commonest early alien stands out from the green canopy below it.
+    Rgb c = Hex(0xc8309a);
     for (int side = -1; side <= 1; side += 2)
         for (int leg = 0; leg < 3; ++leg) {
             double y = 11 + leg * 6, swing = (frame ? 2 : -2) * (leg % 2 ? 1 : -1);
@@ -69,7 +70,7 @@ void Beetle(cairo_t *cr, int frame) { // type 11
             cairo_move_to(cr, 16 + side * 6, y);
             cairo_line_to(cr, 16 + side * 13, y + swing - 2);
             cairo_line_to(cr, 16 + side * 14.5, y + swing + 3);
-            SetColour(cr, Hex(0x0c2a14));
+            SetColour(cr, Hex(0x2a0c20));
             cairo_set_line_width(cr, 1.6);
             cairo_stroke(cr);
         }
@@ -77,10 +78,10 @@ void Beetle(cairo_t *cr, int frame) { // type 11
     cairo_new_path(cr);
     cairo_move_to(cr, 16, 10);
     cairo_line_to(cr, 16, 28);
-    SetColour(cr, Hex(0x0c2a14), 0.8);
+    SetColour(cr, Hex(0x2a0c20), 0.8);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    Body(cr, 16, {{0, 2}, {4.5, 3.5}, {5, 8}, {0, 10}}, Hex(0x1a7a3a));
+    Body(cr, 16, {{0, 2}, {4.5, 3.5}, {5, 8}, {0, 10}}, Hex(0x7a1a5a));
     Eye(cr, 13.5, 5.5, 1.6, Hex(0xffe040));
     Eye(cr, 18.5, 5.5, 1.6, Hex(0xffe040));
 }
