@@ -674,11 +674,12 @@ void DrawSprite(cairo_t *cr, const SpriteInfo &s) {
 
 void LoadSprites(const std::string &source) {
     if (!sprites.empty()) return;
-    for (auto &row : ReadCsv(source + "/sprites.csv"))
-        sprites.push_back({std::stoi(row[0]), std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]),
-                           std::stoi(row[4]), row[5]});
-    for (auto &row : ReadCsv(source + "/alien_types.csv"))
-        typeNames[std::stoi(row[0])] = {row[1], std::stoi(row[2])};
+    std::string path = source + "/sprites.csv";
+    for (auto &row : ReadCsv(path, 6))
+        sprites.push_back({CsvInt(row, 0, path), CsvInt(row, 1, path), CsvInt(row, 2, path), CsvInt(row, 3, path),
+                           CsvInt(row, 4, path), row[5]});
+    path = source + "/alien_types.csv";
+    for (auto &row : ReadCsv(path, 3)) typeNames[CsvInt(row, 0, path)] = {row[1], CsvInt(row, 2, path)};
 }
 
 struct Anchor {

@@ -27,7 +27,11 @@ struct SheetCell {
     bool turned;     // turned or zoomed by the game: needs a clear margin
 };
 std::vector<SheetCell> LoadSheetCells(const std::string &csvPath);
-std::vector<std::vector<std::string>> ReadCsv(const std::string &path); // header row skipped
+// The rows of a table (header row skipped); a missing file, a row with fewer than columns
+// fields or a field of a number column that is not a whole number stops the tool with a message.
+using CsvRow = std::vector<std::string>;
+std::vector<CsvRow> ReadCsv(const std::string &path, size_t columns);
+int CsvInt(const CsvRow &row, size_t column, const std::string &path);
 
 // Contact sheet: the picture on a checker board, scaled, each named rectangle outlined.
 void WriteContactSheet(const std::string &path, Image &picture, const std::vector<NamedRect> &cells,

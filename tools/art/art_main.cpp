@@ -6,16 +6,37 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 
-std::vector<std::vector<std::string>> ReadCsv(const std::string &path) {
+std::vector<CsvRow> ReadCsv(const std::string &path, size_t columns) {
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "art: cannot read %s\n", path.c_str());
         std::exit(1);
     }
-    return ReadCsvRows(in);
+    std::vector<CsvRow> rows = ReadCsvRows(in);
+    for (const CsvRow &row : rows)
+        if (row.size() < columns) {
+            std::fprintf(stderr, "art: %s: the row starting \"%s\" has %zu fields, not %zu\n", path.c_str(),
+                         row[0].c_str(), row.size(), columns);
+            std::exit(1);
+        }
+    return rows;
+}
+
+int CsvInt(const CsvRow &row, size_t column, const std::string &path) {
+    const std::string &field = row[column];
+    char *end = nullptr;
+    long value = std::strtol(field.c_str(), &end, 10);
+    if (field.empty() || *end || value < INT_MIN || value > INT_MAX) {
+        std::fprintf(stderr, "art: %s: \"%s\" in the row starting \"%s\" is not a whole number\n", path.c_str(),
+                     field.c_str(), row[0].c_str());
+        std::exit(1);
+    }
+    return (int)value;
 }
 
 void WriteContactSheet(const std::string &path, Image &picture, const std::vector<NamedRect> &cells,

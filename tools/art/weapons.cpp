@@ -498,11 +498,10 @@ const std::set<std::string> kPaintedByOthers = {"debris11", "debris15", "halo25"
 
 std::vector<SheetCell> LoadSheetCells(const std::string &csvPath) {
     std::vector<SheetCell> cells;
-    for (auto &row : ReadCsv(csvPath)) {
-        if (row.size() < 6) continue;
-        cells.push_back({row[0], {std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])},
+    for (auto &row : ReadCsv(csvPath, 7))
+        cells.push_back({row[0], {CsvInt(row, 1, csvPath), CsvInt(row, 2, csvPath), CsvInt(row, 3, csvPath),
+                                  CsvInt(row, 4, csvPath)},
                          row[5] == "additive", row[6] == "1"});
-    }
     return cells;
 }
 
