@@ -477,6 +477,22 @@ TEST_F(PictureTest, FreeingAndReloading)
     Picture::ContextDestroyed();
     late.FreePicture();
     EXPECT_TRUE(glIsTexture(name));
+
+    // A picture left from an earlier window never deletes the texture that took its
+    // name in the next window's context.
+    Picture *old = new Picture();
+    ASSERT_TRUE(old->LoadPicture("picture_fixture/a.tga", true, true));
+    OpenWindow(true);
+    Picture fresh[8];
+    int same = -1;
+    for (int i = 0; i < 8 && same < 0; i++) {
+        ASSERT_TRUE(fresh[i].LoadPicture("picture_fixture/a.tga", true, true));
+        if (fresh[i].GetTextureName() == old->GetTextureName())
+            same = i;
+    }
+    ASSERT_GE(same, 0) << "the new context hands out the old name again";
+    delete old;
+    EXPECT_TRUE(glIsTexture(fresh[same].GetTextureName()));
 }
 
 } // namespace
