@@ -1,7 +1,8 @@
 // The three font pictures, drawn with FreeType from the glyph tables the game uses.
 // The game draws every glyph top-aligned, so each glyph's baseline sits at the same row
-// below its box top (trebuchet 8, rotw 18, fonte2 9); glyphs too big for their box are
-// squeezed to fit, and nothing is ever drawn outside a box.
+// below its box top (trebuchet 8, rotw 18, fonte2 9). Each glyph is fitted to its box
+// (narrowed, or widened by at most a third; a tail squeezed up rather than cut), and
+// nothing is ever drawn outside a box.
 #include "art.h"
 #include "engine/glyph_tables.h"
 
