@@ -60,9 +60,12 @@ WindowState win;
 
 const char *const kProbeBanner = "talvane.invalid  Vexa Game Library.";
 
+// The core name first, then the older extension's, which has "EXT" on the end.
 template <typename T>
-bool Lookup(T *out, const char *name, const char *extName)
+bool Lookup(T *out, const char *name)
 {
+    char extName[64];
+    snprintf(extName, sizeof extName, "%sEXT", name);
     void *p = platform->GetProcAddress(name);
     if (!p)
         p = platform->GetProcAddress(extName);
@@ -73,16 +76,16 @@ bool Lookup(T *out, const char *name, const char *extName)
 bool LoadFramebufferCalls(FramebufferCalls *f)
 {
     bool ok = true;
-    ok &= Lookup(&f->genFramebuffers, "glGenFramebuffers", "glGenFramebuffersEXT");
-    ok &= Lookup(&f->deleteFramebuffers, "glDeleteFramebuffers", "glDeleteFramebuffersEXT");
-    ok &= Lookup(&f->bindFramebuffer, "glBindFramebuffer", "glBindFramebufferEXT");
-    ok &= Lookup(&f->genRenderbuffers, "glGenRenderbuffers", "glGenRenderbuffersEXT");
-    ok &= Lookup(&f->deleteRenderbuffers, "glDeleteRenderbuffers", "glDeleteRenderbuffersEXT");
-    ok &= Lookup(&f->bindRenderbuffer, "glBindRenderbuffer", "glBindRenderbufferEXT");
-    ok &= Lookup(&f->renderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT");
-    ok &= Lookup(&f->framebufferRenderbuffer, "glFramebufferRenderbuffer", "glFramebufferRenderbufferEXT");
-    ok &= Lookup(&f->checkFramebufferStatus, "glCheckFramebufferStatus", "glCheckFramebufferStatusEXT");
-    ok &= Lookup(&f->blitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
+    ok &= Lookup(&f->genFramebuffers, "glGenFramebuffers");
+    ok &= Lookup(&f->deleteFramebuffers, "glDeleteFramebuffers");
+    ok &= Lookup(&f->bindFramebuffer, "glBindFramebuffer");
+    ok &= Lookup(&f->genRenderbuffers, "glGenRenderbuffers");
+    ok &= Lookup(&f->deleteRenderbuffers, "glDeleteRenderbuffers");
+    ok &= Lookup(&f->bindRenderbuffer, "glBindRenderbuffer");
+    ok &= Lookup(&f->renderbufferStorage, "glRenderbufferStorage");
+    ok &= Lookup(&f->framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    ok &= Lookup(&f->checkFramebufferStatus, "glCheckFramebufferStatus");
+    ok &= Lookup(&f->blitFramebuffer, "glBlitFramebuffer");
     return ok;
 }
 

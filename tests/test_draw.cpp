@@ -81,6 +81,17 @@ protected:
     }
     static Rgba At(const std::vector<Rgba> &f, int x, int y) { return f[y * 800 + x]; }
 
+    // How many pixels of the frame differ from want(x, y).
+    template <typename Want>
+    static int Mismatches(const std::vector<Rgba> &f, Want want)
+    {
+        int wrong = 0;
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++)
+                wrong += !(At(f, x, y) == want(x, y));
+        return wrong;
+    }
+
     // The bounding box of the pixels that are not black.
     static void LitBox(const std::vector<Rgba> &f, int *x1, int *y1, int *x2, int *y2)
     {
@@ -125,21 +136,12 @@ TEST_F(DrawTest, FullScreenBlitFillsTheFrameExactly)
         Picture *p = Make("pattern", 800, 600, Pattern);
         p->Blit(0, 0, 800, 600, 0, 0, false, false);
         std::vector<Rgba> f = Frame();
-        int wrong = 0;
-        for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++)
-                wrong += !(At(f, x, y) == Pattern(x, y));
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Mismatches(f, Pattern), 0);
 
         // Upside down about the centre.
         Picture::SetView(0, 0, 180, 1, true);
         p->Blit(0, 0, 800, 600, 0, 0, false, false);
-        f = Frame();
-        wrong = 0;
-        for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++)
-                wrong += !(At(f, x, y) == Pattern(799 - x, 599 - y));
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Mismatches(Frame(), [](int x, int y) { return Pattern(799 - x, 599 - y); }), 0);
     }
 }
 
@@ -376,11 +378,7 @@ TEST_F(DrawTest, GrabScreenKeepsTheFrame)
         Picture::SetView(0, 0, 0, 1, true);
         grab.Blit(0, 0, 800, 600, 0, 0, false, false);
         std::vector<Rgba> f = Frame();
-        int wrong = 0;
-        for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++)
-                wrong += !(At(f, x, y) == Pattern(x, y));
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Mismatches(f, Pattern), 0);
         // The grab's target is settled by the next bind, whichever was enabled before.
         p->Blit(0, 0, 8, 8, 0, 0, false, false);
         EXPECT_EQ(At(Frame(), 3, 3), Pattern(3, 3));

@@ -157,6 +157,9 @@ TEST_F(Window, ContextFailuresShowTheirBoxesAndLeaveAWindow) {
 TEST_F(Window, FullScreenPictureIsLetterboxed) {
     HeadlessSetDesktopSize(1920, 1080);
     ASSERT_TRUE(Open(false));
+    GLint offscreen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &offscreen);
+    EXPECT_NE(offscreen, 0) << "frames are drawn into the offscreen picture";
     PictureRect r = GetPictureRect();
     EXPECT_EQ(r.x, 240);
     EXPECT_EQ(r.y, 0);
