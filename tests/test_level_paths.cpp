@@ -106,9 +106,27 @@ TEST(PathTable, DegenerateAndNonFiniteSegments) {
     FreePathTable(&table);
 
     // Numbers no editor writes still give a bounded table (and nothing undefined).
-    for (double v : {nan, inf, -inf, 1e300, -1e30}) {
-        std::vector<PathPoint> p = Build({Segment(0, 0, v, v, 3, v, v, 1)}, 1);
-        EXPECT_LE(p.size(), 501u);
+    // The start sample multiplies the far points by 0: NaN for a non-finite one,
+    // which truncates to (0, 0). Past the start, infinities (1e300 is one as a
+    // float) and huge finite numbers stick at the int32 limits; NaN stays (0, 0).
+    const int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+    struct Case {
+        double v;
+        size_t count;  // 0: any count up to 501
+        int32_t lastX;
+    };
+    for (const Case &c : {Case{nan, 1, 0}, Case{inf, 2, top}, Case{-inf, 2, bottom}, Case{1e300, 2, top},
+                          Case{-1e30, 0, bottom}}) {
+        SCOPED_TRACE(c.v);
+        std::vector<PathPoint> p = Build({Segment(0, 0, c.v, c.v, 3, c.v, c.v, 1)}, 1);
+        ASSERT_FALSE(p.empty());
+        EXPECT_EQ(p[0].x, 0);
+        EXPECT_EQ(p[0].y, 0);
+        if (c.count)
+            EXPECT_EQ(p.size(), c.count);
+        else
+            EXPECT_LE(p.size(), 501u);
+        EXPECT_EQ(p.back().x, c.lastX);
     }
 }
 
