@@ -8,6 +8,8 @@
 
 #include "levels/records.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -213,6 +215,9 @@ int Preview(Options o) {
         ok = PreviewKamikaze(files, names, sizes, out);
     }
     if (!ok) std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+    // The font caches behind the labels, so that a leak check sees only our own memory.
+    cairo_debug_reset_static_data();
+    FcFini();
     return ok ? 0 : 1;
 }
 
