@@ -2,6 +2,7 @@
 // compiles back to the same bytes, so does any file at all, and check finds each
 // broken rule and passes the campaign.
 #include "levels/records.h"
+#include "platform/common_image.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,6 +117,43 @@ TEST(LevelTool, AnyFileRoundTrips) {
     std::vector<uint8_t> hundred(100, 0x5a);
     Write(Scratch("short.spl"), hundred.data(), hundred.size());
     ExpectRoundTrip(Scratch("short.spl"));
+}
+
+// The preview is the screen with a 160-pixel margin all round.
+TEST(LevelTool, PreviewDrawsPathsAndHoverPoints) {
+    const char *text = "level\nname Preview\nlayer\ntrigger 900\npraise 0\n"
+                       "segment 100 300  300 300  500 300  700 300\nalien 0 11  400 100  32 32\n";
+    fs::path source = Scratch("preview.txt"), level = Scratch("preview.lev"), png = Scratch("preview.png");
+    Write(source, text, std::strlen(text));
+    ASSERT_EQ(Tool("compile " + source.string() + " " + level.string()).status, 0);
+    ToolRun r = Tool("preview --builtin " + level.string() + " " + png.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    DecodedImage image = {};
+    ASSERT_TRUE(CommonDecodeImage(png.c_str(), &image));
+    EXPECT_EQ(image.width, 1120);
+    EXPECT_EQ(image.height, 920);
+    auto pixel = [&](int x, int y) { return image.rgba + 4 * (y * image.width + x); };
+    const uint8_t *onPath = pixel(160 + 400, 160 + 300), *hover = pixel(160 + 400, 160 + 100);
+    const uint8_t *empty = pixel(160 + 400, 160 + 500);
+    EXPECT_GT(onPath[0], 200);  // the first layer's red
+    EXPECT_LT(onPath[2], 120);
+    EXPECT_GT(hover[0], empty[0] + 40);  // its alien's box, tinted with that red
+    EXPECT_LT(empty[0], 60);   // the screen's dark blue-grey
+    EXPECT_GT(empty[2], empty[0]);
+    CommonFreeImage(&image);
+
+    // A path whose end lies at the edge of the integer range still draws.
+    static LevelStore store;
+    store = LevelStore{};
+    store.layerCount = 1;
+    store.layers[0].segmentCount = 1;
+    PathSegment &s = store.layers[0].segments[0];
+    s.p1x = s.p1y = s.p2x = s.p2y = s.p3x = s.p3y = std::numeric_limits<double>::max();
+    store.layers[0].aliens[0].type = 11;
+    store.layers[0].aliens[0].active = 1;
+    Write(Scratch("far.lev"), &store, sizeof store);
+    r = Tool("preview --builtin " + Scratch("far.lev").string() + " " + Scratch("far.png").string());
+    EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(LevelTool, CompileReportsTheLine) {

@@ -183,7 +183,8 @@ bool PreviewLevel(const std::vector<uint8_t> &file, const SpriteSizes &sizes, co
                 static const double dash[] = {3, 4};
                 cairo_set_dash(c.cr, dash, 2, 0);
                 cairo_set_source_rgba(c.cr, rgb[0], rgb[1], rgb[2], 0.5);
-                cairo_move_to(c.cr, kMargin + end.x, kMargin + end.y);
+                // In double: a path end may sit at the int32 limits.
+                cairo_move_to(c.cr, kMargin + static_cast<double>(end.x), kMargin + static_cast<double>(end.y));
                 cairo_line_to(c.cr, kMargin + a.targetX, kMargin + a.targetY);
                 cairo_stroke(c.cr);
                 cairo_set_dash(c.cr, nullptr, 0, 0);
