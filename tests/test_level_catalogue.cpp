@@ -1,6 +1,7 @@
 // Level starts from the catalogue: the level list and its end, the range checks and
 // the difficulty adjustment, the scene clamp, and what a start hands on.
 // Each test writes its own scene and way, so they can run side by side.
+#include "fixture_file.h"
 #include "game.h"
 #include "levels/catalogue.h"
 #include "levels/levelstore.h"
@@ -21,12 +22,7 @@ std::vector<std::string> boxes;
 void RecordBox(const char *caption, const char *text) { boxes.push_back(std::string(caption) + "|" + text); }
 
 void WriteFile(const std::string &relative, const void *data, size_t size) {
-    std::filesystem::path path = std::filesystem::path(GetProgramFolder()) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    WriteFixture((std::filesystem::path(GetProgramFolder()) / relative).string(), data, size);
 }
 
 // A one-layer level named name, written as data/<folder>/<file>.

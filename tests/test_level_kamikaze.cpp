@@ -1,4 +1,5 @@
 // Kamikaze paths: numbering, short files and the range-checked point look-up.
+#include "fixture_file.h"
 #include "game.h"
 #include "levels/kamikaze.h"
 #include "platform/headless.h"
@@ -28,12 +29,8 @@ std::vector<uint8_t> StraightPath(double dx, double dy) {
 }
 
 std::string Write(const std::string &folder, const std::string &name, const std::vector<uint8_t> &bytes) {
-    std::filesystem::create_directories(folder);
     std::string path = folder + "/" + name;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    WriteFixture(path, bytes.data(), bytes.size());
     return path;
 }
 

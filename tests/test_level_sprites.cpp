@@ -1,4 +1,5 @@
 // The sprite catalogue: numbering gaps, hit points, reloads and out-of-range look-ups.
+#include "fixture_file.h"
 #include "game.h"
 #include "graphic.h"
 #include "levels/sprites.h"
@@ -20,11 +21,7 @@ std::filesystem::path Data() { return std::filesystem::path(GetProgramFolder()) 
 void WriteText(const std::filesystem::path &path, const std::vector<std::string> &lines) {
     std::string text;
     for (const std::string &l : lines) text += l + "\r\n";
-    std::filesystem::create_directories(path.parent_path());
-    FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    WriteFixture(path.string(), text.data(), text.size());
 }
 
 // An uncompressed 32-bit TGA of w x h grey pixels.
@@ -34,10 +31,7 @@ void WriteTga(const std::filesystem::path &path, int w, int h) {
     b[12] = w & 255, b[13] = w >> 8, b[14] = h & 255, b[15] = h >> 8;
     b[16] = 32, b[17] = 8;
     for (int i = 0; i < w * h; i++) b.insert(b.end(), {128, 128, 128, 255});
-    FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
+    WriteFixture(path.string(), b.data(), b.size());
 }
 
 class SpriteCatalogueTest : public ::testing::Test {

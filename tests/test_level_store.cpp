@@ -1,6 +1,7 @@
 // Level files: the size rule and its message boxes, the preparation of each alien
 // type, queue positions, the carry-over into the spare layer, and files whose
 // numbers no editor would write.
+#include "fixture_file.h"
 #include "game.h"
 #include "levels/levelstore.h"
 #include "platform/headless.h"
@@ -25,14 +26,9 @@ void RecordBox(const char *caption, const char *text) { boxes.push_back(std::str
 
 // Files live below the program folder, where LoadLevel's relative paths start.
 std::string WriteLevel(const std::string &name, const LevelStore &store, size_t size = kLevelFileSize) {
-    std::string folder = std::string(GetProgramFolder()) + "/level_store";
-    std::filesystem::create_directories(folder);
     std::vector<uint8_t> bytes(size, 0xAB);
     std::memcpy(bytes.data(), &store, size < sizeof store ? size : sizeof store);
-    FILE *f = std::fopen((folder + "/" + name).c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    WriteFixture(std::string(GetProgramFolder()) + "/level_store/" + name, bytes.data(), bytes.size());
     return "level_store/" + name;
 }
 

@@ -1,6 +1,7 @@
 // talvane-level as level makers use it: every file of the campaign decompiles and
 // compiles back to the same bytes, so does any file at all, and check finds each
 // broken rule and passes the campaign.
+#include "fixture_file.h"
 #include "levels/records.h"
 #include "platform/common_image.h"
 
@@ -43,10 +44,7 @@ std::vector<uint8_t> Read(const fs::path &path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Write(const fs::path &path, const void *data, size_t size) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(static_cast<const char *>(data), size);
-}
+void Write(const fs::path &path, const void *data, size_t size) { WriteFixture(path.string(), data, size); }
 
 fs::path Scratch(const std::string &name) {
     fs::path dir = fs::path(kBuild) / "tests/level_tool" /
