@@ -195,6 +195,9 @@ TEST_F(LevelStoreTest, PreparationPerType) {
             EXPECT_EQ(a.x, 300.0f);
             EXPECT_EQ(a.y, -300.0f);
             EXPECT_EQ(a.targetX, 300.0f - 20);  // the table's 300, then made a corner
+            EXPECT_EQ(a.targetY, -300.0f - 10);
+            EXPECT_EQ(a.speedX, 0.0f);
+            EXPECT_EQ(a.cycle, 1.0f);
             EXPECT_EQ(a.speedY, 0.5f);
             EXPECT_EQ(a.angle, 180.0f);
             EXPECT_EQ(a.sweepDir, -1);
