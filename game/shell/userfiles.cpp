@@ -85,7 +85,7 @@ bool SelectUserFolder(const char *folder)
     }
     const char *xdg = getenv("XDG_DATA_HOME");
     const char *home = getenv("HOME");
-    // The base directory spec ignores a relative XDG_DATA_HOME.
+    // XDG base directory rules: a relative XDG_DATA_HOME is ignored.
     if (xdg && xdg[0] == '/')
         snprintf(userFolder, sizeof userFolder, "%s/talvane/", xdg);
     else if (home && home[0])
