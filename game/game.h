@@ -13,8 +13,11 @@
 #include "shell/preferences.h"
 #include "shell/soundbank.h"
 
+class BitmapFont;
+class EffectsManager;
 class GameWindow;
 class Picture;
+class PlayerShip;
 
 struct GameRecord {
     // Start-up settings and the window (shell).
@@ -43,8 +46,14 @@ struct GameRecord {
     int32_t MaxDivers = 2;
     int32_t levelBackdrop = 0;
     int32_t levelScrollMode = 0;
-    // Set by the level data, owned elsewhere until their subsystems take them over:
-    // the level loop's banner and counters, and the world update's level-wide values.
+
+    // Front end (shell).
+    int32_t menuChoice = 1;                // 1 play, 2 options, 3 quit; kept between visits
+    Picture *pointerPicture = nullptr;     // while the front end runs
+    BitmapFont *levelFont = nullptr;       // from the first front end until the window goes
+    uint8_t fullScreenToggle = 0;          // the title menu's F key
+
+    // Level loop (shell).
     int32_t levelCounter = 0;
     uint8_t sceneComplete = 0;
     char levelTitle[256] = {};
@@ -52,20 +61,16 @@ struct GameRecord {
     int32_t bannerPhase = 0;
     float bannerSpeed = 0;
     float shakeFrames = 0;
-    int32_t WorldLayerCount = 0;
-    float ScrollPos = 0;
-    // The ship's backdrop state and score as the level start reads and writes them;
-    // the player subsystem's, kept here until the ship exists.
-    int32_t shipBackdropType = -1;
-    int32_t shipFadeState = 0;
-    float shipScrollMode = 0;
-    int32_t shipScore = 0;
-
-    // Player (player).
+    PlayerShip *player = nullptr;          // one game's ship and effects
+    EffectsManager *effects = nullptr;
 
     // Enemies (enemies).
-
-    // Effects (effects).
+    int32_t WorldLayerCount = 0;
+    float ScrollPos = 0;
 };
 
 extern GameRecord game;
+
+// Back to the start values. The level data the record holds is freed first; the
+// window, the sound bank and the per-game objects must already be gone.
+void ResetGame();

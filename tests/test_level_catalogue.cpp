@@ -2,10 +2,12 @@
 // the difficulty adjustment, the scene clamp, and what a start hands on.
 // Each test writes its own scene and way, so they can run side by side.
 #include "fixture_file.h"
+#include "gl_fixture.h"
 #include "game.h"
 #include "levels/catalogue.h"
 #include "levels/levelstore.h"
 #include "platform/headless.h"
+#include "player/ship.h"
 #include "util.h"
 
 #include <gtest/gtest.h>
@@ -47,21 +49,31 @@ void WriteCatalogue(int scene, const char *way, const std::vector<std::string> &
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform = HeadlessPlatform();
-        HeadlessReset();
-        boxes.clear();
+        window = OpenTestWindow(true, "catalogue");
+        ASSERT_NE(window, nullptr);
         SetErrorBoxHandler(RecordBox);
+        ship = new PlayerShip(1);
+        boxes.clear();
         game.preferences = Preferences{};
         game.sceneComplete = 0;
         game.levelCounter = 1;
-        game.shipScore = 0;
-        game.shipScrollMode = 1;
+        ship->score = 0;
+        ship->scrollMode = 1;
+        ship->backdropType = 0;
+        ship->fadeState = 2;
+        ship->brightness = 1;
+        game.player = ship;
         ClearSpareLayer();
     }
     void TearDown() override {
+        game.player = nullptr;
+        delete ship;
+        delete window;
         SetErrorBoxHandler(nullptr);
         FreeLevelStore();
     }
+    GameWindow *window = nullptr;
+    PlayerShip *ship = nullptr;
 };
 
 TEST_F(CatalogueTest, TheWayEndsAtTheFirstMissingLevel) {
@@ -77,12 +89,12 @@ TEST_F(CatalogueTest, TheWayEndsAtTheFirstMissingLevel) {
     EXPECT_FALSE(NextLevel());
     EXPECT_EQ(game.levelCounter, 3);
     EXPECT_EQ(game.sceneComplete, 1);
-    EXPECT_EQ(game.shipScore, 50000);
-    EXPECT_EQ(game.shipScrollMode, 0.0f);
+    EXPECT_EQ(ship->score, 50000);
+    EXPECT_EQ(ship->scrollMode, 0.0f);
     // Finished stays finished: no second bonus, even for a level that exists.
     EXPECT_FALSE(StartLevel(4));
     EXPECT_FALSE(StartLevel(1));
-    EXPECT_EQ(game.shipScore, 50000);
+    EXPECT_EQ(ship->score, 50000);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -161,13 +173,13 @@ TEST_F(CatalogueTest, WhatALevelStartHandsOn) {
     game.preferences.scene = 2;
     game.preferences.way = 1;
     game.levelCounter = 7;
-    game.shipBackdropType = 0;
-    game.shipFadeState = 2;
+    ship->backdropType = 0;
+    ship->fadeState = 2;
     game.bannerX = -800, game.bannerPhase = 90, game.bannerSpeed = 3;
     ASSERT_TRUE(StartLevel(1));
     EXPECT_EQ(game.levelBackdrop, 1);
     EXPECT_EQ(game.levelScrollMode, 2);
-    EXPECT_EQ(game.shipFadeState, 0);  // a new backdrop kind fades out first
+    EXPECT_EQ(ship->fadeState, 0);  // a new backdrop kind fades out first
     EXPECT_EQ(std::strlen(game.levelTitle), 255u);
     EXPECT_EQ(std::string(game.levelTitle), "Level 7 - " + std::string(245, 'n'));
     EXPECT_EQ(game.bannerX, 800.0f);
@@ -176,11 +188,11 @@ TEST_F(CatalogueTest, WhatALevelStartHandsOn) {
     EXPECT_EQ(std::string(game.musicName), std::string(GetProgramFolder()) + "/data/audio/m_test.ogg");
 
     // The same kind keeps the backdrop steady.
-    game.shipBackdropType = 1;
-    game.shipFadeState = 2;
+    ship->backdropType = 1;
+    ship->fadeState = 2;
     game.sceneComplete = 0;
     ASSERT_TRUE(StartLevel(1));
-    EXPECT_EQ(game.shipFadeState, 2);
+    EXPECT_EQ(ship->fadeState, 2);
 
     // A level file that is missing is reported, and the level still starts; the
     // backdrop kind is taken as it stands.
@@ -198,15 +210,15 @@ TEST_F(CatalogueTest, MissingCatalogueFinishesTheWayAtOnce) {
     std::filesystem::remove(std::filesystem::path(GetProgramFolder()) / "data/levels/scene2/tiger/levels.ini");
     game.preferences.scene = 2;
     game.preferences.way = 2;
-    game.shipScore = 120;
+    ship->score = 120;
     EXPECT_FALSE(StartLevel(1));
     EXPECT_EQ(game.sceneComplete, 1);
-    EXPECT_EQ(game.shipScore, 50120);
+    EXPECT_EQ(ship->score, 50120);
 
     game.sceneComplete = 0;
-    game.shipScore = INT32_MAX - 10;
+    ship->score = INT32_MAX - 10;
     EXPECT_FALSE(StartLevel(1));
-    EXPECT_EQ(game.shipScore, INT32_MAX);  // the bonus stops at the top
+    EXPECT_EQ(ship->score, INT32_MAX);  // the bonus stops at the top
 }
 
 }  // namespace

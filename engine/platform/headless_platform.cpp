@@ -269,7 +269,10 @@ static bool GetExecutablePath(char *out, int size) {
     return false;
 }
 
-static void Trace(const char *line) { HeadlessNote(line ? line : ""); }
+// Lines from the program carry the frame they happened in, so scripts can time them.
+static void Trace(const char *line) {
+    HeadlessNote(std::string(line ? line : "") + " frame=" + std::to_string(HeadlessCurrentFrame()));
+}
 
 // --- the table ------------------------------------------------------------
 

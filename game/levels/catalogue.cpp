@@ -7,6 +7,7 @@
 #include "game.h"
 #include "levels/levelstore.h"
 #include "mathutil.h"
+#include "player/ship.h"
 #include "shell/soundbank.h"
 #include "util.h"
 
@@ -33,15 +34,21 @@ int32_t FireDelayOf(int32_t d, int32_t difficulty) {
 
 int32_t DiversOf(int32_t k) { return k < 0 || k > 100 ? 6 : k; }
 
-// The ship's side of a level start, on the fields it reads until the ship exists.
-void ShowBackdrop(int32_t kind) {
-    if (kind != game.shipBackdropType) game.shipFadeState = 0;  // fade out, then change
+// The ship's side of a level start; the catalogue can also be read without a ship.
+void ShowBackdrop(int32_t kind, int32_t mode) {
+    PlayerShip *ship = game.player;
+    if (!ship) return;
+    if (kind != ship->backdropType) ship->fadeState = 0;  // fade out, then change
+    ship->SetBackdrop(kind, mode);
 }
 
 void FinishWay() {
-    game.shipScrollMode = 0;
     game.sceneComplete = 1;
-    game.shipScore = SaturateToInt(int64_t{game.shipScore} + 50000);
+    PlayerShip *ship = game.player;
+    if (!ship) return;
+    ship->scrollMode = 0;
+    ship->score = SaturateToInt(int64_t{ship->score} + 50000);
+    ship->RecordBestScore();
 }
 
 }  // namespace
@@ -74,9 +81,9 @@ bool StartLevel(int32_t level) {
     game.MaxDivers = DiversOf(game.catalogue.GetInt("DATA", key));
     std::snprintf(key, sizeof key, "B%d", level);
     game.levelBackdrop = game.catalogue.GetInt("DATA", key);
-    ShowBackdrop(game.levelBackdrop);
     std::snprintf(key, sizeof key, "S%d", level);
     game.levelScrollMode = game.catalogue.GetInt("DATA", key);
+    ShowBackdrop(game.levelBackdrop, game.levelScrollMode);
 
     char music[260];
     std::snprintf(key, sizeof key, "M%d", level);

@@ -15,3 +15,10 @@ void RunFrontEnd()
         FlipScreen(true, true);
     }
 }
+
+void FreeFrontEnd() {}
+void TitleMenu() {}
+void OptionsScreen() {}
+bool WayChoiceScreen() { return true; }
+void DrawPointer() {}
+bool IsSelectDown() { return false; }
