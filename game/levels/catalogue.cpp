@@ -9,6 +9,7 @@
 #include "mathutil.h"
 #include "player/ship.h"
 #include "shell/soundbank.h"
+#include "shell/trace.h"
 #include "util.h"
 
 #include <cstdio>
@@ -96,6 +97,9 @@ bool StartLevel(int32_t level) {
     game.bannerX = 800;
     game.bannerPhase = 0;
     game.bannerSpeed = 0;
+    if (const PlayerShip *ship = game.player)
+        TraceGame("level start n=%d scene=%d way=%d score=%d power=%g", game.levelCounter, prefs.scene, prefs.way,
+                  ship->score, ship->power);
     return true;
 }
 
