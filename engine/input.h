@@ -23,6 +23,9 @@ enum KeyId : uint8_t {
 };
 constexpr int kKeyCount = 93;
 
+constexpr uint8_t KeyLetter(char upper) { return static_cast<uint8_t>(KeyA + (upper - 'A')); } // 'A'..'Z'
+constexpr uint8_t KeyDigit(int digit) { return static_cast<uint8_t>(Key0 + digit); }            // 0..9
+
 // One row per key id. Keys are named by USB HID usage code (US positions);
 // a letter row is looked up through the keyboard layout when it is tested.
 struct KeyRow {

@@ -1,7 +1,9 @@
 // talvane-sim: the real program on the headless back end. The launcher and every
 // box are answered from the options, input comes from a script by frame number,
 // and the run ends with one summary line, so the same script gives the same run.
+#include "game.h"
 #include "platform/headless.h"
+#include "player/ship.h"
 #include "shell/entry.h"
 
 #include <cstdio>
@@ -50,7 +52,22 @@ bool ParseCount(const char *text, long *out) {
     return true;
 }
 
+// The summary's level, score and power are the last a game showed.
+void NoteGame() {
+    const PlayerShip *ship = game.player;
+    if (!ship)
+        return;
+    char text[32];
+    snprintf(text, sizeof text, "%d", game.levelCounter);
+    HeadlessSetFact("level", text);
+    snprintf(text, sizeof text, "%d", ship->score);
+    HeadlessSetFact("score", text);
+    snprintf(text, sizeof text, "%g", ship->power);
+    HeadlessSetFact("power", text);
+}
+
 void OnFlip(int flip, void *) {
+    NoteGame();
     for (Shot &shot : shots) {
         if (shot.flip != flip || shot.taken)
             continue;
