@@ -1,12 +1,102 @@
-// The effects object's pools and spawns. Their per-frame update and drawing run
-// from the world update.
+// The effects object: its pools, their spawns, and the per-frame update and drawing
+// of the debris and the praise texts, which the world update calls after the aliens.
 #include "effects/effects.h"
 
+#include "font.h"
+#include "game.h"
+#include "graphic.h"
+#include "mathutil.h"
+#include "player/ship.h"
+#include "util.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
-EffectsManager::EffectsManager() { ResetEffects(); }
+const char *const kPraiseTexts[kPraiseTextCount] = {
+    "Cool!", "Yeah!", "Awesome!", "WOW!", "WoooO!", "Great!", "Good Job!",
+    "Perfect!", "Brilliant!", "Well done!", "Fantastic!", "Super!", "Terrific!", "Holala!",
+};
 
-EffectsManager::~EffectsManager() = default;
+namespace {
+
+// How one debris kind lives, moves, turns and shows. Every kind but 1 loses a fixed
+// step plus a multiple of its own random fade each frame; kind 1 swells on its grow
+// value instead. Zoom is scale * byScale + life * byLife + base, so kind 2's zero
+// row draws nothing.
+struct DebrisLife {
+    float step;         // life lost per frame
+    float fades;        // and this many times the particle's fade
+    bool swells;        // life += grow, and grow turns to -0.1 once life passes 0.5
+};
+struct DebrisMotion {
+    float shareX, shareY;  // of vx and vy applied per frame
+    bool rises;            // y goes up by |vy| whichever way vy points
+    float gravity;         // added to vy after the move
+};
+struct DebrisTurn {
+    float step;         // degrees added to the stored angle per frame
+    bool shown;         // drawn at the stored angle; otherwise at 0
+    float byLife;       // plus life times this many degrees
+};
+struct DebrisZoom {
+    float growth;       // added to scale per frame
+    float byScale, byLife, base;
+};
+struct DebrisKind {
+    float x1, y1, x2, y2;  // the cell on the weapons sheet
+    DebrisLife life;
+    DebrisMotion motion;
+    DebrisTurn turn;
+    DebrisZoom zoom;
+    float alphaDivisor;    // alpha = life / this
+};
+
+static const DebrisKind kDebrisKinds[kDebrisKindCount] = {
+    {60, 374, 69, 383, {0.02f, 0, false}, {1, 1, false, -0.01f}, {0, false, 0}, {0, 1, 1, 0}, 1},          // 0
+    {16, 359, 50, 392, {0, 0, true}, {0, 0, false, 0}, {4, true, 0}, {0.2f, 1, 0, 0}, 2},                 // 1
+    {0, 0, 0, 0, {0, 0, false}, {0, 0, false, 0}, {0, false, 0}, {0, 0, 0, 0}, 1},                        // 2
+    {72, 376, 78, 383, {0, 1, false}, {1, 1, false, 0}, {0, false, 0}, {0, 0, 0, 1}, 1},                  // 3
+    {18, 267, 44, 291, {0, 1, false}, {1, 1, false, 0}, {8, true, 0}, {0, 0, 1, 1}, 1},                   // 4
+    {97, 254, 105, 262, {0, 2, false}, {1, 1, false, 0}, {0, false, 0}, {0, 0, 0, 1}, 1},                 // 5
+    {18, 267, 44, 291, {0.018f, 0, false}, {1, 1, false, 0}, {8, true, 0}, {0, 0, 12, 1}, 8},             // 6
+    {25, 405, 28, 408, {0.02f, 0, false}, {1, 1, false, 0.1f}, {8, false, 0}, {0, 0, 0, 1}, 1},           // 7
+    {92, 213, 99, 220, {0.021f, 0, false}, {1, 1, false, 0}, {12, true, 0}, {0, 0, 28, 2}, 1},            // 8
+    {17, 128, 36, 148, {0.026f, 0, false}, {0.5f, 0.5f, false, 0}, {6, true, 0}, {0, 0, 1, 1}, 1},        // 9
+    {21, 5, 32, 21, {0.046f, 0, false}, {1.5f, 0.5f, false, 0}, {6, true, 0}, {0, 0, 1, 1}, 1},           // 10
+    {99, 256, 102, 259, {0.06f, 0, false}, {1, 1, false, 0.1f}, {0, false, 0}, {0, 0, 0, 1}, 1},          // 11
+    {110, 134, 143, 196, {0.05f, 0, false}, {0, 0, false, 0}, {0, false, 0}, {0.05f, 1, 0, 0}, 1.2f},     // 12
+    {108, 376, 125, 394, {0, 1, false}, {1, 1, false, 0}, {0, false, 360}, {0, 1, 1, 0}, 1},              // 13
+    {116, 448, 155, 487, {0.046f, 0, false}, {0, 0, false, 0}, {7, true, 0}, {0, 0, -3, 6}, 1},           // 14
+    {152, 224, 155, 227, {0, 2, false}, {1 / 3.0f, 1 / 3.0f, false, 0}, {0, false, 0}, {0, 0, 0, 1}, 1},  // 15
+    {174, 204, 213, 245, {0.05f, 0, false}, {0, 0, false, 0}, {-5, true, 0}, {0.2f, 1, 0, 0}, 2},         // 16
+    {117, 78, 156, 118, {0.05f, 0, false}, {0, 0, false, 0}, {5, true, 0}, {0.253f, 1, 0, 0}, 2},         // 17
+    {211, 340, 354, 480, {0.05f, 0, false}, {0, 0, false, 0}, {0, false, 0}, {0.5f, 1, 0, 0}, 1.5f},      // 18
+    {18, 267, 44, 291, {0.036f, 0, false}, {1 / 1.5f, 1, true, 0}, {6, true, 0}, {0, 0, 1, 1}, 2},        // 19
+    {21, 5, 32, 21, {0.046f, 0, false}, {1 / 1.5f, 1, true, 0}, {6, true, 0}, {0, 0, 1, 1}, 1},           // 20
+    {17, 128, 36, 148, {0.01f, 0, false}, {0.5f, 0.5f, false, 0}, {6, true, 0}, {0, 0, 1, 1}, 1},         // 21
+    {18, 267, 44, 291, {0.008f, 0, false}, {1, 1, false, 0}, {8, true, 0}, {0, 0, 4, 1}, 1},              // 22
+    {17, 128, 36, 148, {0.01f, 0, false}, {0.5f, 0.5f, false, 0}, {6, true, 0}, {0, 0, 4, 1}, 1},         // 23
+};
+
+// Particles may drift far off screen; keep their pixel inside what the blits take.
+int16_t Pixel(float v) {
+    int32_t p = TruncToInt(v);
+    if (p < INT16_MIN) return INT16_MIN;
+    if (p > INT16_MAX) return INT16_MAX;
+    return static_cast<int16_t>(p);
+}
+
+}  // namespace
+
+EffectsManager::EffectsManager() {
+    praiseFont = new BitmapFont(GetDataPath(kFonte2Picture), kFonte2Glyphs);
+    ResetEffects();
+}
+
+EffectsManager::~EffectsManager() { delete praiseFont; }
 
 void EffectsManager::SetSpriteSheet(Picture *sheet) {
     spriteSheet = sheet;
@@ -52,6 +142,46 @@ void EffectsManager::SpawnPraise(float x, float y) {
     }
 }
 
-void EffectsManager::UpdateDebris() {}
+void EffectsManager::UpdateDebris() {
+    busyCount = 0;
+    for (DebrisRecord &d : debris) {
+        if (d.life <= 0) continue;
+        busyCount++;
+        if (d.kind < 0 || d.kind >= kDebrisKindCount) continue;
+        const DebrisKind &k = kDebrisKinds[d.kind];
+        if (k.life.swells) {
+            d.life += d.grow;
+            if (d.life > 0.5f) d.grow = -0.1f;
+        } else {
+            d.life -= k.life.step + k.life.fades * d.fade;
+        }
+        d.x += d.vx * k.motion.shareX;
+        d.y += (k.motion.rises ? -std::fabs(d.vy) : d.vy) * k.motion.shareY;
+        d.vy += k.motion.gravity;
+        d.angle += k.turn.step;
+        d.scale += k.zoom.growth;
+        if (!spriteSheet) continue;
+        float angle = (k.turn.shown ? d.angle : 0) + d.life * k.turn.byLife;
+        float zoom = d.scale * k.zoom.byScale + d.life * k.zoom.byLife + k.zoom.base;
+        spriteSheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, Pixel(d.x), Pixel(d.y), angle, zoom,
+                                 d.life / k.alphaDivisor, false, false);
+    }
+}
 
-void EffectsManager::UpdatePraise() {}
+void EffectsManager::UpdatePraise() {
+    for (PraiseRecord &p : praise) {
+        if (p.alpha <= 0) continue;
+        busyCount++;
+        // Above 0.9 the text fades slowly and stays hidden: it shows about half a second late.
+        p.alpha -= p.alpha >= 0.9f ? 0.003f : 0.02f;
+        if (game.player) {
+            game.player->score += 5;
+            game.player->power += 0.025f;
+        }
+        if (p.alpha <= 0.9f && p.alpha > 0) {
+            glColor4f(1, 1, 1, p.alpha);
+            praiseFont->DrawText(kPraiseTexts[p.text], TruncToInt(p.x), TruncToInt(p.y), 0);
+        }
+    }
+    glColor4f(1, 1, 1, 1);
+}

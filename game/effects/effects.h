@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class BitmapFont;
 class Picture;
 
 struct DebrisRecord {
@@ -25,7 +26,10 @@ struct PraiseRecord {
 };
 
 constexpr int kDebrisCount = 400;
+constexpr int kDebrisKindCount = 24;     // other kinds (24 up) are only counted, never moved or drawn
 constexpr int kPraiseCount = 10;
+constexpr int kPraiseTextCount = 14;
+extern const char *const kPraiseTexts[kPraiseTextCount];
 
 class EffectsManager {
 public:
@@ -37,13 +41,14 @@ public:
     void SetSpriteSheet(Picture *sheet);  // not owned; also resets the pools
     void ResetEffects();
     bool AllDebrisGone() const;
-    void UpdateDebris();                 // moves, ages and draws the debris; counts busyCount
-    void UpdatePraise();                 // the praise texts; each live one pays the ship
+    void UpdateDebris();                 // moves, ages and draws the debris; busyCount starts again here
+    void UpdatePraise();                 // after UpdateDebris; each live text pays the ship, if any
 
     void SpawnDebris(float x, float y, int32_t kind);
     void SpawnPraise(float x, float y);
 
     Picture *spriteSheet = nullptr;
+    BitmapFont *praiseFont = nullptr;    // "data\gfx\fonte2.tga", owned
     int32_t busyCount = 0;               // live debris, serpents and praise counted this frame
     PraiseRecord praise[kPraiseCount] = {};
     DebrisRecord debris[kDebrisCount] = {};
