@@ -106,6 +106,7 @@ int TalvaneMain()
     // Going for a driver skips only the front end and the save; the rest is always torn down.
     if (!CheckDriver()) {
         RunFrontEnd();
+        FreeFrontEnd();
         SavePreferences();
     }
 

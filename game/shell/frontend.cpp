@@ -1,24 +1,453 @@
-// The front end: the title music over an empty picture, flipped frame after frame
-// until the window is asked to close.
+// The front end: the title menu, the options screen and the way choice, each a loop
+// of its own that draws, flips and polls until it is left, and the pointer they draw.
+// RunFrontEnd is called once by the entry point; it also loads the level font.
 #include "shell/frontend.h"
 
 #include "draw.h"
+#include "font.h"
+#include "game.h"
+#include "glyph_tables.h"
+#include "input.h"
+#include "mathutil.h"
+#include "platform/platform.h"
+#include "shell/levelloop.h"
 #include "shell/soundbank.h"
+#include "shell/trace.h"
+#include "sound.h"
+#include "util.h"
 #include "window.h"
 
-void RunFrontEnd()
-{
-    PlayMusic("data\\audio\\intro.ogg");
-    Picture::SetClearColor(0, 0, 0, 1);
-    while (!IsQuitRequested()) {
-        Picture::SetView(0, 0, 0, 1, true);
-        FlipScreen(true, true);
+#include <GL/gl.h>
+
+namespace {
+
+// x in (low, high), both bounds out: every click area of these screens is open.
+bool Between(int x, int low, int high) { return low < x && x < high; }
+
+// A picture made and loaded in one go; tiling is off only where the edges must not bleed.
+Picture *LoadScreenPicture(const char *dataPath, bool tiled) {
+    Picture *picture = new Picture;
+    if (!tiled) picture->SetTiling(false);
+    picture->LoadPicture(GetDataPath(dataPath), true, true);
+    return picture;
+}
+
+void ClearScreen() { Picture::SetView(0, 0, 0, 1, true); }
+
+bool PadInUse() { return game.useGamepad == 1; }
+
+bool PadButtonDown() { return PadInUse() && (IsJoystickButtonDown(0, 1) || IsJoystickButtonDown(0, 2)); }
+
+// The options screen's fire input: the select input without Return.
+bool FireDown() {
+    return IsMouseButtonDown() || IsKeyDown(KeySpace) || IsKeyDown(KeyLetter('Z')) || IsKeyDown(KeyLeftControl) ||
+           PadButtonDown();
+}
+
+// Waits out a held input, pumping the window and sleeping so an idle menu costs no core.
+void WaitReleased(bool (*down)()) {
+    for (;;) {
+        ProcessEvents();
+        if (!down() || IsQuitRequested()) return;
+        platform->Delay(1);
     }
 }
 
-void FreeFrontEnd() {}
-void TitleMenu() {}
-void OptionsScreen() {}
-bool WayChoiceScreen() { return true; }
-void DrawPointer() {}
-bool IsSelectDown() { return false; }
+// A key or pad direction that acts once per press: true on the frame it goes down.
+bool Pressed(bool down, bool *latch) {
+    bool press = down && !*latch;
+    *latch = down;
+    return press;
+}
+
+// The title's fades: the whole screen steps from grey level to grey level, one a frame.
+void FadeClearColour(float from, float step) {
+    for (float c = from;;) {
+        ClearScreen();
+        Picture::SetClearColor(c, c, c, 1);
+        FlipScreen(true, true);
+        c += step;
+        if (step > 0 ? c >= 1 : c <= 0) break;
+        if (IsQuitRequested()) break;
+    }
+}
+
+// ---- title menu ----
+
+struct TitlePictures {
+    Picture *strip;
+    Picture *logo;
+    Picture *maker;
+    Picture *library;
+};
+
+struct MenuEntry {
+    float y1, y2;         // its rows in the strip
+    int16_t y;            // where it is drawn
+    float dimAlpha;       // when not highlighted
+    int hoverY1, hoverY2; // hover band, in menu coordinates (mouse y - 20)
+};
+const MenuEntry kMenuEntries[3] = {
+    {0, 37, 450, 0.1f, 437, 464},
+    {38, 65, 488, 0.25f, 463, 493},
+    {66, 96, 516, 0.25f, 492, 525},
+};
+constexpr int16_t kMenuX = 344;
+constexpr int kMenuYOffset = 20;  // the menu's mouse y sits 20 pixels above the pointer's
+
+void DrawTitle(const TitlePictures &p, float g, bool showEntries) {
+    int w = TruncToInt(p.logo->GetImageWidth() - 1);
+    int h = TruncToInt(p.logo->GetImageHeight() - 1);
+    Picture::ResetView();
+    p.logo->BlitAlphaFx(0, 0, static_cast<float>(w), static_cast<float>(h), static_cast<int16_t>((800 - w) / 2 + 20),
+                        static_cast<int16_t>((600 - h) / 2 - 50), 0, 2 - g, g, false, false);
+    if (!showEntries) return;
+    for (int i = 0; i < 3; i++) {
+        const MenuEntry &e = kMenuEntries[i];
+        float alpha = game.menuChoice == i + 1 ? 1 : e.dimAlpha;
+        p.strip->BlitAlphaFx(0, e.y1, 112, e.y2, kMenuX, e.y, 0, 1, alpha, false, false);
+    }
+    float mw = p.maker->GetImageWidth(), mh = p.maker->GetImageHeight();
+    p.maker->Blit(0, 0, mw, mh, static_cast<int16_t>(800 - TruncToInt(mw)), static_cast<int16_t>(600 - TruncToInt(mh)),
+                  false, false);
+    float lw = p.library->GetImageWidth(), lh = p.library->GetImageHeight();
+    p.library->BlitAlphaFx(0, 0, lw, lh, 0, static_cast<int16_t>(600 - TruncToInt(lh)), 0, 1, 0.2f, false, false);
+}
+
+void StepChoice(int step) {
+    game.menuChoice += step;
+    if (game.menuChoice > 3) game.menuChoice = 1;
+    if (game.menuChoice < 1) game.menuChoice = 3;
+    PlaySound(SoundGotBonus);
+}
+
+// ---- options ----
+
+constexpr float kMarkerGrey = 0.5f;
+
+void DrawMarker(float x, float y) { Picture::DrawRect(x, y, x + 10, y + 10, kMarkerGrey, kMarkerGrey, kMarkerGrey, 1); }
+
+void ApplyVolumes() { SoundClip::SetMasterVolumes(game.preferences.musicVolume, game.preferences.soundVolume); }
+
+// One volume slider: a click in its band sets the volume, then the handle is drawn.
+// Returns true when the volume changed, so the caller can apply it.
+bool VolumeSlider(int16_t *volume, int x, int y, bool click, int bandY1, int bandY2, float handleY) {
+    bool changed = false;
+    if (click && Between(x, 350, 553) && Between(y, bandY1, bandY2)) {
+        int16_t scaled = static_cast<int16_t>((x - 350) * 100);
+        int16_t value = static_cast<int16_t>(scaled / 203);
+        changed = value != *volume;
+        *volume = value;
+    }
+    float k = *volume * 2.03f + 350;
+    if (k > 545) {
+        // The handle's last pixels would leave the track: all that far is full volume.
+        changed |= *volume != 100;
+        *volume = 100;
+        k = 545;
+    }
+    DrawMarker(k, handleY);
+    return changed;
+}
+
+const float kDifficultyMarkers[3][2] = {{359, 406}, {452, 406}, {548, 406}};
+const float kSceneMarkers[2][2] = {{390, 515}, {510, 515}};
+
+// One input frame of the options screen; false when the back button was clicked.
+bool OptionsInput() {
+    Preferences &prefs = game.preferences;
+    bool click = IsMouseButtonDown();
+    int x = GetMouseX(), y = GetMouseY();
+
+    if (click && Between(y, 350, 413)) {
+        int16_t chosen = prefs.difficulty;
+        if (Between(x, 344, 384)) chosen = 1;
+        if (Between(x, 434, 480)) chosen = 2;
+        if (Between(x, 531, 574)) chosen = 3;
+        if (chosen != prefs.difficulty) PlaySound(SoundGotBonus);
+        prefs.difficulty = chosen;
+    }
+    if (click && Between(x, 674, 800) && Between(y, 500, 600)) return false;
+
+    bool music = VolumeSlider(&prefs.musicVolume, x, y, click, 166, 191, 172);
+    bool sound = VolumeSlider(&prefs.soundVolume, x, y, click, 227, 254, 234);
+    if (music || sound) ApplyVolumes();
+
+    if (click && Between(y, 471, 520)) {
+        if (Between(x, 342, 444)) prefs.scene = 1;
+        if (Between(x, 466, 574)) prefs.scene = 2;
+    }
+    if (prefs.scene != 1) prefs.scene = 2;
+    const float *scene = kSceneMarkers[prefs.scene - 1];
+    DrawMarker(scene[0], scene[1]);
+    if (prefs.difficulty >= 1 && prefs.difficulty <= 3) {
+        const float *difficulty = kDifficultyMarkers[prefs.difficulty - 1];
+        DrawMarker(difficulty[0], difficulty[1]);
+    }
+    return true;
+}
+
+// ---- way choice ----
+
+struct WayResources {
+    BitmapFont *scoreFont;
+    Picture *ways;
+    Picture *dark;
+};
+
+void FreeWayResources(WayResources *r) {
+    delete r->scoreFont;
+    delete r->ways;
+    delete r->dark;
+    *r = {};
+}
+
+struct CoverRect {
+    float x1, y1, x2, y2;
+};
+const CoverRect kWayTexts[3] = {{27, 494, 212, 588}, {323, 495, 498, 573}, {563, 493, 790, 573}};
+const int kScoreX[3] = {117, 366, 663};
+
+void DrawDarkWays(Picture *dark, float t) { dark->BlitAlphaFx(0, 0, 800, 600, 0, 0, 0, 2 - t, t, false, false); }
+
+void DrawWays(const WayResources &r) {
+    const Preferences &prefs = game.preferences;
+    r.ways->Blit(0, 0, 800, 600, 0, 0, false, false);
+    // Whatever the file held, the view stays inside the table: any scene but 1 is scene 2.
+    int scene = prefs.scene == 1 ? 1 : 2;
+    int difficulty = prefs.difficulty < 1 ? 1 : prefs.difficulty > 3 ? 3 : prefs.difficulty;
+    for (int way = 0; way < 3; way++)
+        r.scoreFont->DrawNumber(prefs.bestScores[scene - 1][way][difficulty - 1], kScoreX[way], 3, 0);
+    for (int way = 0; way < 3; way++) {
+        if (way + 1 == prefs.way) continue;
+        const CoverRect &c = kWayTexts[way];
+        Picture::DrawRect(c.x1, c.y1, c.x2, c.y2, 0, 0, 0, 1);
+    }
+}
+
+void StepWay(int step) {
+    int16_t &way = game.preferences.way;
+    int next = way + step;
+    if (next < 1 || next > 3) return;  // at either end it stays, without a sound
+    way = static_cast<int16_t>(next);
+    PlaySound(SoundGotBonus);
+}
+
+}  // namespace
+
+void RunFrontEnd() {
+    game.pointerPicture = new Picture;
+    game.pointerPicture->LoadPicture(GetDataPath("data\\gfx\\mouse.tga"), true, true);
+    if (!game.levelFont) game.levelFont = new BitmapFont(GetDataPath(kTrebuchetPicture), kTrebuchetGlyphs);
+    do {
+        TitleMenu();
+        if (game.menuChoice == 1 && !IsQuitRequested()) RunGame();
+    } while (!IsQuitRequested() && game.menuChoice != 3);
+    delete game.pointerPicture;
+    game.pointerPicture = nullptr;
+}
+
+// The level font is a texture: it must go while the window's context still exists.
+void FreeFrontEnd() {
+    delete game.levelFont;
+    game.levelFont = nullptr;
+}
+
+void DrawPointer() {
+    int x = GetMouseX(), y = GetMouseY();
+    if (x < 0 || x > 800 || y < 0 || y > 600) {
+        ShowMouseCursor();
+        return;
+    }
+    HideMouseCursor();
+    Picture *p = game.pointerPicture;
+    if (p)
+        p->BlitAlpha(0, 0, p->GetImageWidth(), p->GetImageHeight(), static_cast<int16_t>(x), static_cast<int16_t>(y),
+                     false, false);
+}
+
+bool IsSelectDown() {
+    return IsKeyDown(KeySpace) || IsKeyDown(KeyReturn) || IsMouseButtonDown() || IsKeyDown(KeyLetter('Z')) ||
+           IsKeyDown(KeyLeftControl) || PadButtonDown();
+}
+
+void TitleMenu() {
+    TraceGame("screen title");
+    SetSoundVolume(SoundElectric, 0);
+    SetSoundVolume(SoundOctopus, 0);
+    SetSoundVolume(SoundBeaming, 0);
+    SetSoundVolume(SoundPump, 0);
+    PlayMusic("data\\audio\\intro.ogg");
+    TitlePictures p;
+    p.strip = LoadScreenPicture("data\\gfx\\plopq.bmp", false);
+    p.logo = LoadScreenPicture("data\\gfx\\logo1.bmp", false);
+    p.maker = LoadScreenPicture("data\\gfx\\quillon.bmp", false);
+    p.library = LoadScreenPicture("data\\gfx\\vexa.bmp", true);
+    PlaySound(SoundRazor2);
+
+    FadeClearColour(0, 0.04f);
+    Picture::SetClearColor(1, 1, 1, 1);
+
+    float g = 0;
+    bool leaving = false;
+    bool downLatch = false, upLatch = false;
+    int lastX = -1, lastY = -1;
+    while (!IsQuitRequested()) {
+        if (IsKeyDown(KeyLetter('F'))) {
+            game.fullScreenToggle = static_cast<uint8_t>(1 - game.fullScreenToggle);
+            SetFullScreen(game.fullScreenToggle != 0);
+            WaitKeyReleased(KeyLetter('F'));
+        }
+        Picture::SetClearColor(1, 1, 1, 1);
+        ClearScreen();
+
+        if (!leaving) {
+            g += 0.1f;
+            if (g >= 1) g = 1;
+        } else {
+            g -= 0.1f;
+            if (g < 0) {
+                g = 0;
+                break;
+            }
+        }
+
+        // Once play or quit is chosen the choice stands: the entries are no longer
+        // drawn, and a key or a stray mouse move must not turn play into quit.
+        bool down = IsKeyDown(KeyDown) || (PadInUse() && IsJoystickDown(0));
+        bool up = IsKeyDown(KeyUp) || (PadInUse() && IsJoystickUp(0));
+        if (Pressed(down, &downLatch) && !leaving) StepChoice(1);
+        if (Pressed(up, &upLatch) && !leaving) StepChoice(-1);
+
+        DrawTitle(p, g, !leaving && g >= 1);
+
+        int mx = GetMouseX(), my = GetMouseY() - kMenuYOffset;
+        // The title's own select: the button counts only over the entries.
+        bool select = IsKeyDown(KeySpace) || IsKeyDown(KeyReturn) || IsKeyDown(KeyLetter('Z')) ||
+                      IsKeyDown(KeyLeftControl) || PadButtonDown();
+        if (IsMouseButtonDown() && Between(mx, 332, 460) && Between(my, 435, 530)) select = true;
+        if (select && !leaving) {
+            if (game.menuChoice == 2) {
+                OptionsScreen();
+                g = 0;
+            } else {
+                leaving = true;
+                if (g >= 1) {
+                    SetSoundVolume(SoundGotBonus, 80);
+                    PlaySound(SoundGotBonus);
+                    PlaySound(SoundRazor2);
+                }
+            }
+        }
+
+        DrawPointer();
+
+        if ((mx != lastX || my != lastY) && !leaving && Between(mx, 345, 460)) {
+            for (int i = 0; i < 3; i++)
+                if (Between(my, kMenuEntries[i].hoverY1, kMenuEntries[i].hoverY2)) game.menuChoice = i + 1;
+        }
+        lastX = mx;
+        lastY = my;
+
+        FlipScreen(false, true);
+    }
+
+    glColor4f(1, 1, 1, 1);
+    Picture::SetClearColor(0, 0, 0, 1);
+    delete p.strip;
+    delete p.logo;
+    delete p.maker;
+    delete p.library;
+    FadeClearColour(1, -0.04f);
+    SetSoundVolume(SoundGotBonus, 80);
+    SetMusicVolume(100);
+}
+
+void OptionsScreen() {
+    TraceGame("screen options");
+    PlaySound(SoundGotBonus);
+    Picture *options = LoadScreenPicture("data\\gfx\\options.bmp", true);
+    WaitReleased(FireDown);
+
+    // The screen zooms in for about ten frames and takes no input meanwhile.
+    for (float a = 0; !IsQuitRequested();) {
+        Picture::ResetView();
+        options->BlitAlphaFx(0, 0, 800, 600, 0, 0, 0, 2 - a, a, false, false);
+        a += 0.1f;
+        if (a > 1) {
+            a = 1;
+            if (!OptionsInput()) break;
+            DrawPointer();
+        }
+        FlipScreen(true, true);
+    }
+
+    delete options;
+    PlaySound(SoundGotBonus);
+    WaitReleased(FireDown);
+}
+
+bool WayChoiceScreen() {
+    TraceGame("screen waychoice");
+    SetMousePosition(50, 50);
+    WayResources r;
+    r.scoreFont = new BitmapFont(GetDataPath(kRotwPicture), kRotwGlyphs);
+    r.ways = LoadScreenPicture("data\\gfx\\ways.bmp", true);
+    r.dark = LoadScreenPicture("data\\gfx\\waysblack.bmp", true);
+
+    int lastX = GetMouseX();
+    WaitReleased(IsSelectDown);
+
+    float t = 0;
+    bool leftLatch = false, rightLatch = false;
+    while (!IsQuitRequested()) {
+        if (IsKeyDown(KeyEscape)) {
+            FreeWayResources(&r);
+            return true;
+        }
+        int x = GetMouseX();
+        if (x != lastX) {
+            int16_t way = game.preferences.way;
+            if (x < 247) way = 1;
+            if (Between(x, 247, 543)) way = 2;
+            if (x > 543) way = 3;
+            if (way != game.preferences.way) PlaySound(SoundGotBonus);
+            game.preferences.way = way;
+            lastX = x;
+        }
+        bool select = IsSelectDown();
+        bool left = IsKeyDown(KeyLeft) || (PadInUse() && IsJoystickLeft(0));
+        bool right = IsKeyDown(KeyRight) || (PadInUse() && IsJoystickRight(0));
+        if (Pressed(left, &leftLatch)) StepWay(-1);
+        if (Pressed(right, &rightLatch)) StepWay(1);
+        if (select) break;
+
+        Picture::ResetView();
+        t += 0.1f;
+        if (t < 1) {
+            DrawDarkWays(r.dark, t);
+        } else {
+            t = 1;
+            DrawWays(r);
+        }
+        DrawPointer();
+        FlipScreen(false, true);
+    }
+
+    if (!IsQuitRequested()) {
+        for (t = 1; t > 0; t -= 0.1f) {
+            Picture::SetClearColor(0, 0, 0, 1);
+            ClearScreen();
+            DrawDarkWays(r.dark, t);
+            FlipScreen(true, true);
+        }
+        for (int i = 0; i < 2; i++) {
+            ClearScreen();
+            FlipScreen(true, true);
+        }
+        Picture::SetClearColor(1, 1, 1, 1);
+    }
+    FreeWayResources(&r);
+    WaitReleased(IsSelectDown);
+    return false;
+}
