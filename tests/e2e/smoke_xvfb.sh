@@ -7,6 +7,8 @@
 # plays: the 800 x 600 game window is mapped, is closed the way a window
 # manager's close button does (WM_DELETE_WINDOW), and the program exits 0 having
 # written both files.
+# Played again by keyboard: the title menu, the way choice and level 1 each show a
+# picture of their own that is not blank.
 # Usage: smoke_xvfb.sh BUILD_DIR   (TALVANE_SMOKE_SHOTS=DIR also keeps screenshots)
 set -euo pipefail
 
@@ -51,6 +53,55 @@ int main(int argc, char **argv)
 }
 C
 cc -o "$work/wmclose" "$work/wmclose.c" -lX11 || fail "cannot build the close helper (libx11-dev)"
+
+# Reads a window's pixels: prints how many colours it shows and its checksum, and
+# writes them as a PNG when a second argument names one.
+cat > "$work/grab.c" <<'C'
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+int main(int argc, char **argv)
+{
+    if (argc < 2) return 2;
+    Display *d = XOpenDisplay(NULL);
+    if (!d) return 2;
+    Window w = (Window)strtoul(argv[1], NULL, 0);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return 3;
+    XImage *img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img) return 3;
+    static unsigned char seen[1 << 21];   /* one bit per 24-bit colour */
+    unsigned long colours = 0, sum = 0;
+    unsigned char *rgb = malloc((size_t)a.width * a.height * 3);
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            unsigned long p = XGetPixel(img, x, y) & 0xffffff;
+            if (!(seen[p >> 3] & (1 << (p & 7)))) { seen[p >> 3] |= 1 << (p & 7); colours++; }
+            sum = sum * 31 + p;
+            unsigned char *o = rgb + ((size_t)y * a.width + x) * 3;
+            o[0] = p >> 16; o[1] = p >> 8; o[2] = p;
+        }
+    printf("colours=%lu sum=%lx\n", colours, sum);
+    if (argc > 2) {
+        FILE *f = fopen(argv[2], "wb");
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+        png_infop info = png_create_info_struct(png);
+        if (!f || !png || !info || setjmp(png_jmpbuf(png))) return 4;
+        png_init_io(png, f);
+        png_set_IHDR(png, info, a.width, a.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < a.height; y++) png_write_row(png, rgb + (size_t)y * a.width * 3);
+        png_write_end(png, NULL);
+        fclose(f);
+    }
+    return 0;
+}
+C
+cc -o "$work/grab" "$work/grab.c" -lX11 -lpng || fail "cannot build the picture helper (libx11-dev, libpng-dev)"
 
 cat > "$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
@@ -137,6 +188,47 @@ sleep 1
 
 "$work/wmclose" "$window" || fail "could not send the close request"
 wait_exit "the close request"
+
+# Title, way choice, level 1, by keyboard alone. A key is held for a moment, as a
+# finger does: the game reads the keyboard once a frame.
+press() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool keydown "$1"; sleep 0.3; xdotool keyup "$1"
+}
+# The window's picture once it holds still: colours=N sum=S, and a PNG in $shots.
+settled() {
+  local before="" now
+  for _ in $(seq 40); do
+    now=$("$work/grab" "$window" ${shots:+"$shots/$1.png"}) || fail "cannot read the window's pixels"
+    [ "$now" = "$before" ] && { echo "$now"; return 0; }
+    before=$now
+    sleep 0.5
+  done
+  echo "$now"
+}
+colours() { sed -E 's/colours=([0-9]+).*/\1/' <<<"$1"; }
+./talvane </dev/null >"$work/play.log" 2>&1 &
+pid=$!
+launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
+sleep 0.5
+xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
+xdotool key Return
+window=$(find_window '^Talvane$') || fail "no game window after Play"
+sleep 2
+title=$(settled title)
+press Return
+sleep 2
+ways=$(settled waychoice)
+press Return
+sleep 3
+level=$("$work/grab" "$window" ${shots:+"$shots/level1.png"}) || fail "cannot read the window's pixels"
+echo "smoke: title $title, way choice $ways, level 1 $level"
+for shown in "$title" "$ways" "$level"; do
+  [ "$(colours "$shown")" -ge 64 ] || fail "a blank screen: $shown"
+done
+[ "$title" != "$ways" ] && [ "$ways" != "$level" ] && [ "$title" != "$level" ] || fail "the keys did not lead from the title to level 1"
+"$work/wmclose" "$window" || fail "could not send the close request"
+wait_exit "closing level 1"
 INSIDE
 chmod +x "$work/inside.sh"
 

@@ -45,8 +45,8 @@ void MakeJungle(const ArtPaths &paths) {
         double u = x / 800.0, v = y / 512.0;
         double n = TileFbm(u, v, 10, 6, 5, 11);
         double m = TileFbm(u, v, 25, 16, 3, 12);
-        Rgb c = Mix(Hex(0x0c2a12), Hex(0x2f6a24), n);
-        c = Mix(c, Hex(0x4a7a20), std::max(0.0, m - 0.55) * 1.5);
+        Rgb c = Mix(Hex(0x0a2210), Hex(0x24521e), n);
+        c = Mix(c, Hex(0x3a6020), std::max(0.0, m - 0.55) * 1.5);
         double d = std::fabs(x - RiverX(y));
         if (d < 30) {
             // The river: murky water with a bright ripple, banks of mud.
@@ -63,7 +63,8 @@ void MakeJungle(const ArtPaths &paths) {
     for (int i = 0; i < 300; ++i) {
         double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(14, 34);
         if (std::fabs(x - RiverX(y)) < rad + 22) continue;
-        Rgb leaf = Mix(Hex(0x1f5a1c), Hex(0x5a9a2a), random.Uniform());
+        // Kept darker and calmer than the sprites: the playfield, not the show.
+        Rgb leaf = Mix(Hex(0x17461a), Hex(0x3f7426), random.Uniform());
         uint32_t seed = random.Next();
         Wrapped(x, y, rad + 10, 800, 512, [&](double px, double py) {
             // A canopy of leafy lobes round a centre; the shadow falls down-left.
@@ -95,7 +96,7 @@ void MakeJungle(const ArtPaths &paths) {
                 double lx = centres[k].x, ly = centres[k].y, lr = radii[k];
                 Ellipse(cr, lx, ly, lr, lr);
                 cairo_pattern_t *g = cairo_pattern_create_radial(lx + lr * 0.35, ly - lr * 0.35, 1, lx, ly, lr);
-                AddShadeStops(g, leaf, 1.35, 0.6, 0.55);
+                AddShadeStops(g, leaf, 1.15, 0.6, 0.55);
                 cairo_set_source(cr, g);
                 cairo_fill(cr);
                 cairo_pattern_destroy(g);
@@ -106,7 +107,7 @@ void MakeJungle(const ArtPaths &paths) {
                 double lx = px + std::cos(a) * d, ly = py + std::sin(a) * d;
                 bool lit = (lx - px) - (ly - py) > 0;
                 Ellipse(cr, lx, ly, 1.6, 1.1);
-                SetColour(cr, lit ? Shade(leaf, 1.5) : Shade(leaf, 0.45), 0.45);
+                SetColour(cr, lit ? Shade(leaf, 1.3) : Shade(leaf, 0.45), 0.3);
                 cairo_fill(cr);
             }
         });
@@ -168,9 +169,10 @@ void MakeSea(const ArtPaths &paths) {
         double u = x / 800.0, v = y / 256.0;
         auto ridge = [](double n) { return std::pow(std::max(0.0, 1 - std::fabs(n * 2 - 1) * 3), 3); };
         double line = std::max(ridge(TileFbm(u, v, 14, 5, 3, 41)), ridge(TileFbm(u, v, 20, 7, 3, 42)) * 0.7);
-        Rgb c = Mix(Hex(0x1a5a9a), Hex(0xc8f4ff), line);
+        // Fainter and bluer than the player's cyan-white shots, which must stay on top.
+        Rgb c = Mix(Hex(0x1a5a9a), Hex(0x7ac4e8), line);
         r = c.r, g = c.g, b = c.b;
-        a = 0.2 + line * 0.35;
+        a = 0.15 + line * 0.25;
     });
     WriteTga(water, paths.data + "/gfx/water.tga", true);
     WriteContactSheet(paths.contact + "/water.png", water, {}, 1);
@@ -182,16 +184,18 @@ void MakeVolcano(const ArtPaths &paths) {
         double u = x / 800.0, v = y / 512.0;
         double holes = TileFbm(u, v, 6, 4, 4, 51);
         double grain = TileFbm(u, v, 40, 26, 3, 52);
+        double grit = TileFbm(u, v, 200, 128, 2, 54);
         // Lava shows through where the crust is thin; the crust glows near the holes.
-        double edge = std::clamp((0.62 - holes) / 0.03, 0.0, 1.0);
-        double heat = std::clamp((holes - 0.45) / 0.17, 0.0, 1.0);
+        double edge = std::clamp((0.64 - holes) / 0.03, 0.0, 1.0);
+        double heat = std::clamp((holes - 0.47) / 0.17, 0.0, 1.0);
         // Bumps lit from the upper right: the height rising towards the light is bright.
         auto height = [&](double du, double dv) {
             return TileFbm(u + du, v + dv, 12, 8, 4, 53) + TileFbm(u + du, v + dv, 6, 4, 4, 51) * 0.8;
         };
         double slope = height(1.5 / 800, -1.5 / 512) - height(-1.5 / 800, 1.5 / 512);
         Rgb c = Mix(Hex(0x231a17), Hex(0x4a3a32), grain);
-        double k = std::clamp(1.0 + slope * 7, 0.55, 1.5);
+        // Fine grit keeps the crust from looking like a blurred photograph.
+        double k = std::clamp(1.0 + slope * 7, 0.55, 1.5) * (0.8 + grit * 0.4);
         c = {c.r * k, c.g * k, c.b * k};
         c = Mix(c, Hex(0xa03a10), heat * heat * 0.75);
         r = c.r, g = c.g, b = c.b;
@@ -205,13 +209,22 @@ void MakeVolcano(const ArtPaths &paths) {
         double u = x / 800.0, v = y / 256.0;
         double n = TileFbm(u, v, 10, 4, 5, 61);
         double veins = std::pow(1 - std::fabs(TileFbm(u, v, 20, 7, 3, 62) * 2 - 1), 8);
-        Rgb c = Mix(Hex(0xa01800), Hex(0xffa020), n);
-        c = Mix(c, Hex(0xfff0a0), std::max(0.0, n - 0.65) * 2.5);
-        c = Mix(c, Hex(0x7a2008), veins * 0.3);
+        // Deep red, so that the orange and yellow of enemy fire stands out against it.
+        Rgb c = Mix(Hex(0x5a0a02), Hex(0xc03a0c), n);
+        c = Mix(c, Hex(0xe8702a), std::max(0.0, n - 0.62) * 2.2);
+        c = Mix(c, Hex(0x2a0804), veins * 0.45);
         r = c.r, g = c.g, b = c.b;
     });
     WriteTga(lava, paths.data + "/gfx/lava.tga", false);
     WriteContactSheet(paths.contact + "/lava.png", lava, {}, 1);
+}
+
+// The slow centre strip of planet1 scrolls past the rest of the picture: along its
+// borders both sides must look alike, plain space without nebula or stars.
+const double kCentreBorders[2] = {272, 527};
+
+double DistanceToCentreBorder(double x) {
+    return std::min(std::fabs(x - kCentreBorders[0]), std::fabs(x - kCentreBorders[1]));
 }
 
 void Stars(cairo_t *cr, int x1, int x2, int h, uint32_t seed, int count) {
@@ -219,6 +232,7 @@ void Stars(cairo_t *cr, int x1, int x2, int h, uint32_t seed, int count) {
     for (int i = 0; i < count; ++i) {
         double x = random.Range(x1, x2), y = random.Range(0, h), s = random.Uniform();
         Rgb c = Mix(Hex(0xa0c0ff), Hex(0xfff0d0), random.Uniform());
+        if (DistanceToCentreBorder(x) < 6) continue;
         Wrapped(x, y, 4, 800, h, [&](double px, double py) {
             if (px < x1 || px >= x2) return;
             Glow(cr, px, py, 0.8 + s * s * 2.8, {1, 1, 1}, c, 0.5 + s * 0.5);
@@ -232,8 +246,9 @@ void SpaceColour(Image &image, uint32_t seed) {
         double u = x / double(image.width), v = y / double(image.height);
         double n = TileFbm(u, v, 6, 4, 5, seed);
         double m = TileFbm(u, v, 9, 6, 4, seed + 7);
-        Rgb c = Mix(kSpace, Hex(0x2a1050), std::max(0.0, n - 0.45) * 1.6);
-        c = Mix(c, Hex(0x104a6a), std::max(0.0, m - 0.55) * 1.4);
+        double calm = std::clamp((DistanceToCentreBorder(x) - 4) / 40, 0.0, 1.0);
+        Rgb c = Mix(kSpace, Hex(0x2a1050), std::max(0.0, n - 0.45) * 1.6 * calm);
+        c = Mix(c, Hex(0x104a6a), std::max(0.0, m - 0.55) * 1.4 * calm);
         r = c.r, g = c.g, b = c.b;
     });
 }

@@ -1,0 +1,158 @@
+// One level frame on the headless back end, for each backdrop: the backdrop, the
+// ship with its shield, a full allowance of weapon-4 beams and needles, the score
+// and the power bar; once with the game's own per-frame calls, once with only the
+// drawing calls of such a frame. Run it with LP_NUM_THREADS=1, 2 or unset to pick
+// the rasteriser threads.
+#include "effects/effects.h"
+#include "enemies/world.h"
+#include "font.h"
+#include "game.h"
+#include "graphic.h"
+#include "mathutil.h"
+#include "platform/headless.h"
+#include "player/hud.h"
+#include "player/ship.h"
+#include "shell/levelloop.h"
+#include "util.h"
+#include "window.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr float kWeapon4Power = 60;   // gauge 480: beams with needles, four shots a ship
+
+bool OpenGame() {
+    static bool open = false;
+    if (open) return true;
+    platform = HeadlessPlatform();
+    HeadlessReset();
+    HeadlessSetProgramFolder(TALVANE_BUILD_DIR);
+    InitProgramFolder();
+    game.window = new GameWindow();
+    if (!game.window->Create(800, 600, 16, true, "bench")) return false;
+    Picture::SetTextureQuality(true);
+    game.levelFont = new BitmapFont(GetDataPath("data\\gfx\\trebuchet.tga"), kTrebuchetGlyphs);
+    game.effects = new EffectsManager;
+    game.player = new PlayerShip(1);
+    game.bannerX = -800;  // the banner has gone
+    open = true;
+    return true;
+}
+
+// Shows the backdrop kind steadily, and weapon 4 with its shots all out.
+void Prepare(int32_t kind) {
+    PlayerShip *ship = game.player;
+    ship->fadeState = 0;
+    for (int i = 0; i < 200 && !(ship->backdropType == kind && ship->fadeState == 2); i++) ship->SetBackdrop(kind, 1);
+    ship->power = kWeapon4Power;
+    ship->score = 123450;
+    ship->CheckShip();
+    for (int i = 0; i < 60; i++) {
+        ship->FireWeapon();
+        ship->UpdateShots();
+    }
+}
+
+void BM_LevelFrame(benchmark::State &state) {
+    if (!OpenGame()) {
+        state.SkipWithError("no headless window");
+        return;
+    }
+    int32_t kind = static_cast<int32_t>(state.range(0));
+    Prepare(kind);
+    PlayerShip *ship = game.player;
+    float fade = 1;
+    for (auto _ : state) {
+        ship->shield = 1;
+        ship->SetBackdrop(kind, 1);
+        ship->UpdateControls();
+        Picture::ResetView();
+        ship->DrawBackdrop();
+        ship->DrawShip();
+        UpdateWorld(TruncToInt(game.bannerX));
+        ship->FireWeapon();
+        ship->UpdateShots();
+        ship->UpdateArcs(false);
+        DrawScore(ship->score, &fade);
+        ship->CheckShip();
+        UpdateLevelBanner();
+        FlipScreen(false, true);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LevelFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void DrawPool(Picture *sheet, const ShotRecord *pool, int count) {
+    for (int i = 0; i < count; i++) {
+        const ShotRecord &s = pool[i];
+        if (s.active)
+            sheet->BlitAlpha(s.cellX1, s.cellY1, s.cellX2, s.cellY2, static_cast<int16_t>(s.x), static_cast<int16_t>(s.y),
+                             false, false);
+    }
+}
+
+// The same frame's pictures, drawn where the game left them, with no game logic.
+void BM_LevelFrameDrawingOnly(benchmark::State &state) {
+    if (!OpenGame()) {
+        state.SkipWithError("no headless window");
+        return;
+    }
+    int32_t kind = static_cast<int32_t>(state.range(0));
+    Prepare(kind);
+    PlayerShip *ship = game.player;
+    Picture *backdrop = ship->backdropPicture, *overlay = ship->overlayPicture;
+    Picture *sheet = ship->weaponsPicture, *bar = ship->barPicture;
+    const int16_t x = static_cast<int16_t>(ship->x), y = static_cast<int16_t>(ship->y);
+    char score[16];
+    snprintf(score, sizeof score, "-%d-", ship->score);
+    for (auto _ : state) {
+        Picture::ResetView();
+        glColor4f(1, 1, 1, 1);
+        // Backdrop: the main picture tiled, then the kind's second layer.
+        if (kind == 2)
+            for (int ty = -600; ty <= 600; ty += 600) overlay->Blit(0, 0, 800, 600, 0, static_cast<int16_t>(ty), false, false);
+        for (int ty = -600; ty <= 600; ty += 600) {
+            if (kind == 2)
+                backdrop->BlitAlpha(0, 0, 800, 600, 0, static_cast<int16_t>(ty), false, false);
+            else
+                backdrop->Blit(0, 0, 800, 600, 0, static_cast<int16_t>(ty), false, false);
+        }
+        if (kind == 1)
+            for (int ty = -600; ty <= 600; ty += 600) overlay->BlitAlpha(0, 0, 800, 600, 0, static_cast<int16_t>(ty), false, false);
+        if (kind == 3)
+            for (int k = -1; k <= 1; k++) {
+                int16_t ty = static_cast<int16_t>(512 * k);
+                backdrop->Blit(272, 0, 527, 512, 272, ty, false, false);
+                overlay->BlitAlpha(0, 0, 255, 512, 100, ty, false, false);
+                overlay->BlitAlpha(256, 0, 512, 512, 444, ty, false, false);
+                backdrop->BlitAlpha(0, 0, 255, 512, 0, ty, false, false);
+                backdrop->BlitAlpha(545, 0, 800, 512, 545, ty, false, false);
+            }
+        // Ship, shadow and shield.
+        glColor4f(0, 0, 0, 0.2f);
+        ship->shipPicture->BlitAlpha(0, 0, 46, 70, static_cast<int16_t>(x - 25), static_cast<int16_t>(y + 12), false, false);
+        glColor4f(1, 1, 1, 1);
+        ship->shipPicture->BlitAlpha(0, 0, 46, 70, x, y, false, false);
+        sheet->BlitAlphaFx(313, 89, 381, 161, static_cast<int16_t>(x - 10), y, 30, 1, 0.2f, false, false);
+        sheet->BlitAlphaFx(397, 20, 477, 101, static_cast<int16_t>(x - 14), static_cast<int16_t>(y - 5), 60, 1, 0.8f, false, false);
+        // Shots, score, power bar.
+        DrawPool(sheet, ship->mainShots, kMainShotCount);
+        DrawPool(sheet, ship->missiles, kMissileCount);
+        DrawPool(sheet, ship->beams, kBeamCount);
+        DrawPool(sheet, ship->needles, kNeedleCount);
+        game.levelFont->DrawTextCentred(score, 0, 800, 2, 1);
+        bar->BlitAlpha(0, 60, 800, 120, 0, 540, false, false);
+        bar->BlitAlpha(4, 20, 480, 60, 4, 560, false, false);
+        FlipScreen(false, true);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LevelFrameDrawingOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
