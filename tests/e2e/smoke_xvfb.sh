@@ -171,7 +171,7 @@ sleep 0.5
 xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
 xdotool key Tab Tab Tab Tab space   # from "Play" round to "Use gamepad", ticked
 sleep 0.3
-[ -n "$shots" ] && import -window root "$shots/launcher.png"
+[ -n "$shots" ] && "$work/grab" "$launcher" "$shots/launcher.png" >/dev/null
 xdotool key Return
 
 window=$(find_window '^Talvane$') || fail "no game window after Play"
@@ -184,7 +184,7 @@ done
 [ "$geometry" = "800x600" ] || fail "game window is '$geometry', not 800x600"
 echo "smoke: game window $window mapped, $geometry"
 sleep 1
-[ -n "$shots" ] && import -window root "$shots/game.png"
+[ -n "$shots" ] && "$work/grab" "$window" "$shots/game.png" >/dev/null
 
 "$work/wmclose" "$window" || fail "could not send the close request"
 wait_exit "the close request"
