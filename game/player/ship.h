@@ -20,7 +20,7 @@ public:
     // ship.cpp
     void ResetShip(int16_t way);         // start state of a way; also the continue's
     void UpdateControls();               // input, movement, the fire cadence
-    void DrawShip();                     // shadow, ship, shield
+    void DrawShip();                     // shadow, ship, twin, shield
     bool CheckShip();                    // gauge, power bar, loss; true: the game is over
     bool GameOverScreen();               // true: game over; false: the player continued
     void RecordBestScore();              // into the table of the current scene, way, difficulty
@@ -105,4 +105,10 @@ struct GaugeRow {
 };
 constexpr int kGaugeRowCount = 29;
 extern const GaugeRow kGaugeTable[kGaugeRowCount];
-const GaugeRow &GaugeRowFor(int32_t gauge); // the first row whose range holds it
+// The first row whose range holds the gauge, both bounds included: a gauge on a
+// boundary takes the earlier row. A float, so 782.1 is already row 28.
+const GaugeRow &GaugeRowFor(float gauge);
+
+// Whole screen pixels for a drawing position: truncated toward zero, as every
+// float-to-int conversion of the game.
+int16_t ScreenPixel(double value);
