@@ -85,6 +85,21 @@ void BM_LevelFrame(benchmark::State &state) {
 }
 BENCHMARK(BM_LevelFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// Whole copies of the picture over the screen from (0, top - height), as the backdrop tiles.
+void Tile(Picture *picture, int top, bool blended) {
+    int w = static_cast<int>(picture->GetImageWidth()), h = static_cast<int>(picture->GetImageHeight());
+    if (w < 1 || h < 1) return;
+    for (int y = top - h; y <= 600; y += h)
+        for (int x = 0; x <= 800; x += w) {
+            if (blended)
+                picture->BlitAlpha(0, 0, static_cast<float>(w), static_cast<float>(h), static_cast<int16_t>(x),
+                                   static_cast<int16_t>(y), false, false);
+            else
+                picture->Blit(0, 0, static_cast<float>(w), static_cast<float>(h), static_cast<int16_t>(x),
+                              static_cast<int16_t>(y), false, false);
+        }
+}
+
 void DrawPool(Picture *sheet, const ShotRecord *pool, int count) {
     for (int i = 0; i < count; i++) {
         const ShotRecord &s = pool[i];
@@ -111,20 +126,13 @@ void BM_LevelFrameDrawingOnly(benchmark::State &state) {
     for (auto _ : state) {
         Picture::ResetView();
         glColor4f(1, 1, 1, 1);
-        // Backdrop: the main picture tiled, then the kind's second layer.
-        if (kind == 2)
-            for (int ty = -600; ty <= 600; ty += 600) overlay->Blit(0, 0, 800, 600, 0, static_cast<int16_t>(ty), false, false);
-        for (int ty = -600; ty <= 600; ty += 600) {
-            if (kind == 2)
-                backdrop->BlitAlpha(0, 0, 800, 600, 0, static_cast<int16_t>(ty), false, false);
-            else
-                backdrop->Blit(0, 0, 800, 600, 0, static_cast<int16_t>(ty), false, false);
-        }
-        if (kind == 1)
-            for (int ty = -600; ty <= 600; ty += 600) overlay->BlitAlpha(0, 0, 800, 600, 0, static_cast<int16_t>(ty), false, false);
+        // Backdrop: the main picture tiled, with the kind's second layer.
+        if (kind == 2) Tile(overlay, -13, false);
+        Tile(backdrop, -17, kind == 2);
+        if (kind == 1) Tile(overlay, -29, true);
         if (kind == 3)
             for (int k = -1; k <= 1; k++) {
-                int16_t ty = static_cast<int16_t>(512 * k);
+                int16_t ty = static_cast<int16_t>(512 * k + 40);
                 backdrop->Blit(272, 0, 527, 512, 272, ty, false, false);
                 overlay->BlitAlpha(0, 0, 255, 512, 100, ty, false, false);
                 overlay->BlitAlpha(256, 0, 512, 512, 444, ty, false, false);
