@@ -3,7 +3,7 @@
 #include "effects/effects.h"
 #include "font.h"
 #include "game.h"
-#include "gl_fixture.h"
+#include "game_fixture.h"
 #include "input.h"
 #include "player/ship.h"
 #include "shell/levelloop.h"
@@ -20,37 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LevelLoop : public ::testing::Test {
+class LevelLoop : public GameFixture {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("talvane-levelloop-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::create_directory_symlink(fs::path(TALVANE_BUILD_DIR) / "data", folder / "data");
-        window = OpenTestWindow(true, "level loop");
-        ASSERT_NE(window, nullptr);
-        HeadlessSetProgramFolder(folder.c_str());
-        InitProgramFolder();
-        game.levelFont = new BitmapFont(GetDataPath("data\\gfx\\trebuchet.tga"), kTrebuchetGlyphs);
-        game.effects = new EffectsManager;
-        game.player = new PlayerShip(1);
-        game.player->fadeState = 2;
+        GameFixture::SetUp();
+        LoadLevelFont();
+        ship->fadeState = 2;
         SetTitle("Level 1 - Test");
-    }
-    void TearDown() override {
-        delete game.player;
-        delete game.effects;
-        delete game.levelFont;
-        game.player = nullptr;
-        game.effects = nullptr;
-        game.levelFont = nullptr;
-        DeleteMusic();
-        delete window;
-        ResetGame();
-        HeadlessReset();
-        HeadlessSetProgramFolder(nullptr);
-        InitProgramFolder();
-        fs::remove_all(folder);
     }
     void SetTitle(const std::string &title) {
         snprintf(game.levelTitle, sizeof game.levelTitle, "%s", title.c_str());
@@ -59,9 +35,6 @@ protected:
         game.bannerSpeed = 0;
     }
     float Target() const { return static_cast<float>((800 - game.levelFont->MeasureText(game.levelTitle, 0)) / 2); }
-
-    fs::path folder;
-    GameWindow *window = nullptr;
 };
 
 TEST_F(LevelLoop, BannerSlidesInRestsAndLeaves) {
@@ -106,12 +79,12 @@ TEST_F(LevelLoop, BannerSlidesInRestsAndLeaves) {
 }
 
 TEST_F(LevelLoop, BannerWaitsWhileTheBackdropChanges) {
-    game.player->fadeState = 1;
+    ship->fadeState = 1;
     for (int i = 0; i < 30; i++) UpdateLevelBanner();
     EXPECT_EQ(game.bannerPhase, 0);
     EXPECT_EQ(game.bannerX, 800);
     EXPECT_EQ(game.bannerSpeed, 0);
-    game.player->fadeState = 2;
+    ship->fadeState = 2;
     UpdateLevelBanner();
     EXPECT_GT(game.bannerSpeed, 0);
 }
@@ -151,14 +124,14 @@ TEST_F(LevelLoop, PauseHoldsTheGameUntilPIsPressedAgain) {
                          std::to_string(now + 170) + " key up P\n";
     ASSERT_TRUE(HeadlessParseScript(script.c_str(), &error)) << error;
     HeadlessSetKey(HeadlessScancodeForName("P"), true);
-    game.player->x = 123;
-    game.player->score = 77;
+    ship->x = 123;
+    ship->score = 77;
     int flips = HeadlessFlipCount();
     PauseScreen();
     EXPECT_GE(HeadlessCurrentFrame(), now + 170);
     EXPECT_GT(HeadlessFlipCount() - flips, 150);
-    EXPECT_EQ(game.player->x, 123);
-    EXPECT_EQ(game.player->score, 77);
+    EXPECT_EQ(ship->x, 123);
+    EXPECT_EQ(ship->score, 77);
     EXPECT_FALSE(IsKeyDown(KeyLetter('P')));
 }
 

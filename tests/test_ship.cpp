@@ -4,7 +4,7 @@
 #include "effects/effects.h"
 #include "font.h"
 #include "game.h"
-#include "gl_fixture.h"
+#include "game_fixture.h"
 #include "input.h"
 #include "levels/catalogue.h"
 #include "player/hud.h"
@@ -25,56 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A program folder that sees the built data, a window, the sound bank, the effects
-// object and a ship of way 1, as the level loop would have them.
-class ShipTest : public ::testing::Test {
+// The game fixture's ship, with counts of what it has spawned and traced.
+class ShipTest : public GameFixture {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("talvane-ship-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::create_directory_symlink(fs::path(TALVANE_BUILD_DIR) / "data", folder / "data");
-        window = OpenTestWindow(true, "ship");
-        ASSERT_NE(window, nullptr);
-        HeadlessSetProgramFolder(folder.c_str());
-        InitProgramFolder();
-        SoundClip::SetMasterVolumes(100, 100);
-        LoadSoundBank();
-        game.effects = new EffectsManager;
-        game.player = ship = new PlayerShip(1);
-    }
-    void TearDown() override {
-        delete game.player;
-        delete game.effects;
-        delete game.levelFont;
-        game.player = nullptr;
-        game.effects = nullptr;
-        game.levelFont = nullptr;
-        FreeSoundBank();
-        delete window;
-        ResetGame();
-        HeadlessReset();
-        HeadlessSetProgramFolder(nullptr);
-        InitProgramFolder();
-        fs::remove_all(folder);
-    }
-
-    void Key(const char *name, bool down) { HeadlessSetKey(HeadlessScancodeForName(name), down); }
-    void Script(const std::string &text) {
-        std::string error;
-        ASSERT_TRUE(HeadlessParseScript(text.c_str(), &error)) << error;
-    }
-    void LoadLevelFont() { game.levelFont = new BitmapFont(GetDataPath("data\\gfx\\trebuchet.tga"), kTrebuchetGlyphs); }
-    static void ClearScreen(float grey) {
-        Picture::SetClearColor(grey, grey, grey, 1);
-        Picture::SetView(0, 0, 0, 1, true);
-    }
-    static ShownFrame Show() {
-        FlipScreen(false, true);
-        ShownFrame f;
-        EXPECT_TRUE(f.Read());
-        return f;
-    }
     static int Lines(const std::string &start) {
         return static_cast<int>(std::count_if(HeadlessLog().begin(), HeadlessLog().end(),
                                               [&](const std::string &l) { return l.rfind(start, 0) == 0; }));
@@ -89,10 +42,6 @@ protected:
         for (const ShotRecord &s : ship->mainShots) n += s.active;
         return n;
     }
-
-    fs::path folder;
-    GameWindow *window = nullptr;
-    PlayerShip *ship = nullptr;
 };
 
 TEST_F(ShipTest, GaugePicksWeaponLevelAndAllowance) {

@@ -3,7 +3,7 @@
 // nose, the lightning arcs of max-power mode and their hums, and how it all looks.
 #include "effects/effects.h"
 #include "game.h"
-#include "gl_fixture.h"
+#include "game_fixture.h"
 #include "player/ship.h"
 #include "shell/soundbank.h"
 #include "sound.h"
@@ -20,52 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A program folder that sees the built data, a window, the sound bank, the effects
-// object and a ship of way 1, as the level loop would have them.
-class WeaponsTest : public ::testing::Test {
+// The ship of the game fixture, placed mid-screen with room above it for the shots.
+class WeaponsTest : public GameFixture {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("talvane-weapons-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::create_directory_symlink(fs::path(TALVANE_BUILD_DIR) / "data", folder / "data");
-        window = OpenTestWindow(true, "weapons");
-        ASSERT_NE(window, nullptr);
-        HeadlessSetProgramFolder(folder.c_str());
-        InitProgramFolder();
-        SoundClip::SetMasterVolumes(100, 100);
-        LoadSoundBank();
-        game.effects = new EffectsManager;
-        game.player = ship = new PlayerShip(1);
+        GameFixture::SetUp();
         ship->x = 300;
         ship->y = 400;
     }
-    void TearDown() override {
-        delete game.player;
-        delete game.effects;
-        game.player = nullptr;
-        game.effects = nullptr;
-        FreeSoundBank();
-        delete window;
-        ResetGame();
-        HeadlessReset();
-        HeadlessSetProgramFolder(nullptr);
-        InitProgramFolder();
-        fs::remove_all(folder);
-    }
-
-    void Key(const char *name, bool down) { HeadlessSetKey(HeadlessScancodeForName(name), down); }
-    static void ClearScreen() {
-        Picture::SetClearColor(0, 0, 0, 1);
-        Picture::SetView(0, 0, 0, 1, true);
-    }
-    static ShownFrame Show() {
-        FlipScreen(false, true);
-        ShownFrame f;
-        EXPECT_TRUE(f.Read());
-        return f;
-    }
-    static void Save(const char *name) { HeadlessSaveFramePng((fs::path(TALVANE_BUILD_DIR) / "tests" / name).c_str()); }
+    static void Save(const char *name) { HeadlessSaveFramePng(LookPath(name).c_str()); }
     static int Live(const ShotRecord *pool, int size) {
         int n = 0;
         for (int i = 0; i < size; i++) n += pool[i].active;
@@ -86,10 +49,6 @@ protected:
         a.hitPoints = hitPoints;
         return a;
     }
-
-    fs::path folder;
-    GameWindow *window = nullptr;
-    PlayerShip *ship = nullptr;
 };
 
 struct Expected {
