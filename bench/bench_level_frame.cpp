@@ -42,7 +42,11 @@ bool OpenGame() {
 }
 
 // Shows the backdrop kind steadily, and weapon 4 with its shots all out.
-void Prepare(int32_t kind) {
+bool Prepare(benchmark::State &state, int32_t kind) {
+    if (!OpenGame()) {
+        state.SkipWithError("no headless window");
+        return false;
+    }
     PlayerShip *ship = game.player;
     ship->fadeState = 0;
     for (int i = 0; i < 200 && !(ship->backdropType == kind && ship->fadeState == 2); i++) ship->SetBackdrop(kind, 1);
@@ -53,15 +57,12 @@ void Prepare(int32_t kind) {
         ship->FireWeapon();
         ship->UpdateShots();
     }
+    return true;
 }
 
 void BM_LevelFrame(benchmark::State &state) {
-    if (!OpenGame()) {
-        state.SkipWithError("no headless window");
-        return;
-    }
     int32_t kind = static_cast<int32_t>(state.range(0));
-    Prepare(kind);
+    if (!Prepare(state, kind)) return;
     PlayerShip *ship = game.player;
     float fade = 1;
     for (auto _ : state) {
@@ -111,12 +112,8 @@ void DrawPool(Picture *sheet, const ShotRecord *pool, int count) {
 
 // The same frame's pictures, drawn where the game left them, with no game logic.
 void BM_LevelFrameDrawingOnly(benchmark::State &state) {
-    if (!OpenGame()) {
-        state.SkipWithError("no headless window");
-        return;
-    }
     int32_t kind = static_cast<int32_t>(state.range(0));
-    Prepare(kind);
+    if (!Prepare(state, kind)) return;
     PlayerShip *ship = game.player;
     Picture *backdrop = ship->backdropPicture, *overlay = ship->overlayPicture;
     Picture *sheet = ship->weaponsPicture, *bar = ship->barPicture;
