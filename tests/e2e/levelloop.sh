@@ -2,7 +2,8 @@
 # A game as a player plays it, through the simulator: the title's Play, the way
 # choice, level 1 with its banner, the pause entered once while P is held, Escape
 # losing the ship, the game-over countdown and fire continuing the same level
-# with the score back at 0. $1 = the build folder.
+# with the score back at 0; then the ship lost again and Escape in the countdown
+# going back to the title. $1 = the build folder.
 source "$(dirname "$0")/lib/common.bash"
 
 # Frame of the first trace line that starts with $2, in file $1.
@@ -22,9 +23,13 @@ cat >"$work/script.txt" <<'SCRIPT'
 605 key up ESCAPE
 820 key down SPACE
 825 key up SPACE
+900 key down ESCAPE
+905 key up ESCAPE
+1100 key down ESCAPE
+1105 key up ESCAPE
 SCRIPT
 out="$work/out.txt"
-"$sim" --program-folder "$folder" --script "$work/script.txt" --frames 1000 --trace \
+"$sim" --program-folder "$folder" --script "$work/script.txt" --frames 1300 --trace \
     --shot "300:$work/level.png" >"$out" || fail "the game exited $?: $(tail -n 5 "$out")"
 grep '^trace: \(screen\|level\|ship\|continue\|best\)' "$out" >"$work/game.txt" || true
 
@@ -39,7 +44,8 @@ expect_order() {
 expect_order "screen title" "screen waychoice" \
     "level start n=1 scene=1 way=1 score=0 power=20" \
     "screen pause" "ship lost score=0" "screen gameover" "continue n=9" \
-    "level start n=1 scene=1 way=1 score=0 power=20"
+    "level start n=1 scene=1 way=1 score=0 power=20" \
+    "ship lost score=0" "screen gameover" "screen title"
 
 # One pause for one press, however long P was held.
 [ "$(grep -c '^trace: screen pause ' "$work/game.txt")" = 1 ] || fail "pause entered $(grep -c 'screen pause' "$work/game.txt") times"
@@ -54,6 +60,6 @@ over=$(frame_of "$work/game.txt" "screen gameover")
 
 last=$(tail -n 1 "$out")
 [[ "$last" == "sim: frames="*" exit=0"* ]] || fail "summary: $last"
-[[ "$last" == *" level=1 score=0 power=20 "* ]] || fail "summary does not show the continued level: $last"
+[[ "$last" == *" level=1 score=0 power=0 "* ]] || fail "summary does not show the last game: $last"
 [ -s "$work/level.png" ] || fail "no picture of the level"
 echo "levelloop: ok"
