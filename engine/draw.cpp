@@ -2,6 +2,7 @@
 // screen grabs, all immediate-mode quads into the current frame in call order.
 #include "draw.h"
 
+#include "util.h"
 #include "window.h"
 
 #include <GL/gl.h>
@@ -16,19 +17,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Float to int toward zero, saturating, NaN as 0: sizes and corners come from
-// callers' floats and must never hit an undefined conversion.
-int32_t TruncToInt(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
+// Sizes and corners come from callers' floats: never an undefined conversion.
 int16_t TruncToInt16(float v)
 {
     return static_cast<int16_t>(TruncToInt(v)); // kept to 16 bits, as the sizes are stored

@@ -1,11 +1,13 @@
 // The program folder and data paths, the error box, the millisecond clock,
-// the desktop's open action and the two Bezier evaluators.
+// the desktop's open action, the two Bezier evaluators and TruncToInt.
 #include "util.h"
 
 #include "platform/platform.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -137,4 +139,21 @@ void CubicBezierPoint(Point2d *out, Point2d start, Point2d end, Point2d control1
     double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
     out->x = start.x * a + control1.x * b + control2.x * c + end.x * d;
     out->y = start.y * a + control1.y * b + control2.y * c + end.y * d;
+}
+
+int32_t TruncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// Every float is exactly a double, so one rule serves both.
+int32_t TruncToInt(float value)
+{
+    return TruncToInt(static_cast<double>(value));
 }

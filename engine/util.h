@@ -1,4 +1,5 @@
-// Paths, the error box, the millisecond clock, the shell's open and two Bezier evaluators.
+// Paths, the error box, the millisecond clock, the shell's open, two Bezier evaluators
+// and the one float-to-integer conversion.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +24,8 @@ void QuadraticBezierPoint(Point2d *out, const Point2d *end, const Point2d *contr
                           const Point2d *start, double t);
 void CubicBezierPoint(Point2d *out, Point2d start, Point2d end, Point2d control1,
                       Point2d control2, double t);
+
+// Truncation toward zero that is defined for every input: NaN gives 0, values beyond
+// the int32 range stick at its limits. Identical to a plain cast for values in range.
+int32_t TruncToInt(double value);
+int32_t TruncToInt(float value);

@@ -31,7 +31,7 @@ struct GameRecord {
     // Sound bank (shell).
     SoundClip *sounds[kSoundBankSize] = {};   // indexed by SoundId, in load order
     SoundClip *music = nullptr;               // none while no music plays
-    char musicName[260] = {};                 // the music file requested last
+    char musicName[kPathSize] = {};           // the full path of the music file requested last
 
     // Level data (levels).
     LevelStore levelStore{};

@@ -1,17 +1,7 @@
 #include "mathutil.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <limits>
-
-int32_t TruncToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
-int32_t TruncToInt(float value) { return TruncToInt(static_cast<double>(value)); }
 
 int32_t SaturateToInt(int64_t value) {
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

@@ -1,13 +1,10 @@
-// Number helpers shared by the game: the one float-to-integer conversion and the
-// one modulus for divisors that come from data.
+// Number helpers shared by the game: the one float-to-integer conversion (the
+// engine's, from util.h) and the one modulus for divisors that come from data.
 #pragma once
 
-#include <cstdint>
+#include "util.h"  // TruncToInt
 
-// Truncation toward zero that is defined for every input: NaN gives 0, values beyond
-// the int32 range stick at its limits. Identical to a plain cast for values in range.
-int32_t TruncToInt(double value);
-int32_t TruncToInt(float value);
+#include <cstdint>
 
 int32_t SaturateToInt(int64_t value);  // clamps to the int32 range
 

@@ -79,7 +79,7 @@ TEST_F(Headless, LoadScriptReportsUnreadableAndBadFiles) {
     EXPECT_FALSE(HeadlessLoadScript("/nonexistent/script.txt"));
     EXPECT_NE(std::string(platform->LastError()).find("/nonexistent/script.txt"), std::string::npos);
 
-    std::string path = std::string(TALVANE_BUILD_DIR) + "/tests/headless_script.txt";
+    std::string path = std::string(TALVANE_TEST_DIR) + "/headless_script.txt";
     FILE *file = fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     fputs("1 key down SPACE\n2 key down NOPE\n", file);
@@ -235,7 +235,7 @@ TEST_F(Headless, SavedFrameDecodesToTheSamePixels) {
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     platform->SwapBuffers();
-    std::string path = std::string(TALVANE_BUILD_DIR) + "/tests/headless_frame.png";
+    std::string path = std::string(TALVANE_TEST_DIR) + "/headless_frame.png";
     ASSERT_TRUE(HeadlessSaveFramePng(path.c_str())) << platform->LastError();
 
     DecodedImage image;

@@ -46,9 +46,9 @@ std::vector<uint8_t> Read(const fs::path &path) {
 
 void Write(const fs::path &path, const void *data, size_t size) { WriteFixture(path.string(), data, size); }
 
+// A folder per case in the program's own folder: the cases run side by side.
 fs::path Scratch(const std::string &name) {
-    fs::path dir = fs::path(kBuild) / "tests/level_tool" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path dir = fs::path(TALVANE_TEST_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(dir);
     return dir / name;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 using namespace fixtures;
@@ -28,6 +29,8 @@ protected:
     {
         FreeSoundBank();
         EXPECT_EQ(SoundClip::ClipCount(), 0);
+        HeadlessSetProgramFolder(nullptr);
+        InitProgramFolder();
     }
 
     std::string WriteOgg(const std::string &name, int frames)
@@ -37,10 +40,11 @@ protected:
         return path;
     }
 
-    // Lets the refill thread write a few halves of the current music.
+    // Lets the refill thread write a few halves of the current music (a half is two
+    // pulls; the bound only stops a stream that never refills from hanging the test).
     void PlayAFewHalves()
     {
-        for (int i = 0; i < 40 && game.music && game.music->StreamRefills() < 2; i++) {
+        for (int i = 0; i < 400 && game.music && game.music->StreamRefills() < 2; i++) {
             Pull(2048);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -86,6 +90,36 @@ TEST_F(SoundBankTest, SameMusicTwiceStartsOnceAndAgainAfterItWasDeleted)
     PlayMusic(level.c_str());
     ASSERT_NE(game.music, nullptr);
     EXPECT_TRUE(game.music->IsPlaying());
+}
+
+// Installed deep down a folder tree, the game still plays its music: the name is kept
+// whole, so the stream opens, and two tracks that share their first 300 characters
+// are still two tracks.
+TEST_F(SoundBankTest, MusicPlaysFromAProgramFolderDeeperThan300Characters)
+{
+    std::string top = folder + "/deep-program-folder";
+    std::string deep = top;
+    while (deep.size() <= 300)
+        deep += "/a-folder-with-a-long-descriptive-name";
+    std::filesystem::create_directories(deep + "/data/audio");
+    ASSERT_TRUE(WriteBytes(deep + "/data/audio/m_jungle.ogg", ToneOgg(1, kHeadlessAudioRate, kHeadlessAudioRate)));
+    ASSERT_TRUE(WriteBytes(deep + "/data/audio/m_sea.ogg", ToneOgg(1, kHeadlessAudioRate, kHeadlessAudioRate)));
+    HeadlessSetProgramFolder(deep.c_str());
+    InitProgramFolder();
+    ASSERT_EQ(std::string(GetProgramFolder()), deep);
+
+    for (const char *track : {"m_jungle.ogg", "m_sea.ogg"}) {
+        SCOPED_TRACE(track);
+        PlayMusic((std::string("data\\audio\\") + track).c_str());
+        EXPECT_EQ(std::string(game.musicName), deep + "/data/audio/" + track);
+        ASSERT_NE(game.music, nullptr);
+        EXPECT_TRUE(game.music->IsPlaying());
+        PlayAFewHalves();
+        EXPECT_GE(game.music->StreamRefills(), 2u);
+        EXPECT_GT(Peak(Pull(2048)), 4000); // the tone at half scale, not silence
+    }
+    DeleteMusic();
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(SoundBankTest, MissingMusicIsSilentAndStillRemembered)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +100,28 @@ TEST(Bezier, CurvesRunFromStartToEnd) {
     }
     CubicBezierPoint(nullptr, start, end, c1, c2, 0.5);
     QuadraticBezierPoint(nullptr, &end, &c1, &start, 0.5);
+}
+
+TEST(TruncToInt, TowardZeroAndDefinedForEveryInput) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int32_t want;
+    } cases[] = {
+        {2.9, 2}, {-2.9, -2}, {0.5, 0}, {-0.5, 0},
+        {std::nan(""), 0}, {inf, INT32_MAX}, {-inf, INT32_MIN},
+        {1e30, INT32_MAX}, {-1e30, INT32_MIN},
+        {2147483647.0, INT32_MAX}, {2147483646.9, 2147483646}, {-2147483648.0, INT32_MIN},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TruncToInt(c.value), c.want) << c.value;
+        float f = static_cast<float>(c.value);
+        if (static_cast<double>(f) == c.value || std::isnan(c.value)) {
+            EXPECT_EQ(TruncToInt(f), c.want) << f;
+        }
+    }
+    EXPECT_EQ(TruncToInt(2147483520.0f), 2147483520);  // the largest float below 2^31
+    EXPECT_EQ(TruncToInt(2147483648.0f), INT32_MAX);
 }
 
 TEST(Clock, MillisecondsAreExactForAnyCounter) {

@@ -6,6 +6,7 @@
 
 #include "game.h"
 #include "levels/levelstore.h"
+#include "levels/rules.h"
 #include "mathutil.h"
 #include "player/ship.h"
 #include "shell/soundbank.h"
@@ -25,15 +26,6 @@ const char *WayFolder(int32_t way) {
     default: return "dragon";
     }
 }
-
-int32_t FireDelayOf(int32_t d, int32_t difficulty) {
-    if (d < 0 || d > 2000) d = 500;
-    if (difficulty == 1) return d + 400;
-    if (difficulty == 3) return d - 150;
-    return d;
-}
-
-int32_t DiversOf(int32_t k) { return k < 0 || k > 100 ? 6 : k; }
 
 // The ship's side of a level start; the catalogue can also be read without a ship.
 void ShowBackdrop(int32_t kind, int32_t mode) {

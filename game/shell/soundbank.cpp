@@ -110,7 +110,9 @@ void PlayMusic(const char *path)
     if (!path)
         return;
     // Callers may pass a data path ("data\audio\intro.ogg") or one GetDataPath already made.
-    char full[sizeof game.musicName];
+    // Both buffers hold any path GetDataPath makes: one cut short would never open.
+    static_assert(sizeof game.musicName == kPathSize);
+    char full[kPathSize];
     snprintf(full, sizeof full, "%s", path[0] == '/' ? path : GetDataPath(path));
     if (strcmp(full, game.musicName) == 0)
         return;

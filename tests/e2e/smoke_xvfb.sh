@@ -195,18 +195,36 @@ press() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool keydown "$1"; sleep 0.3; xdotool keyup "$1"
 }
-# The window's picture once it holds still: colours=N sum=S, and a PNG in $shots.
+colours() { sed -E 's/colours=([0-9]+).*/\1/' <<<"$1"; }
+# The window's picture once it holds still and shows more than a fade's plain
+# colour: colours=N sum=S, and a PNG in $shots.
 settled() {
   local before="" now
-  for _ in $(seq 40); do
+  for _ in $(seq 60); do
     now=$("$work/grab" "$window" ${shots:+"$shots/$1.png"}) || fail "cannot read the window's pixels"
-    [ "$now" = "$before" ] && { echo "$now"; return 0; }
+    [ "$now" = "$before" ] && [ "$(colours "$now")" -ge 64 ] && { echo "$now"; return 0; }
     before=$now
     sleep 0.5
   done
-  echo "$now"
+  fail "the $1 never settled: $now"
 }
-colours() { sed -E 's/colours=([0-9]+).*/\1/' <<<"$1"; }
+# A picture that keeps moving for a second, as a level's scrolling backdrop does:
+# the menus hold still, and their fades are over in a fraction of that.
+moving() {
+  local before="" now changes=0
+  for _ in $(seq 60); do
+    now=$("$work/grab" "$window" ${shots:+"$shots/$1.png"}) || fail "cannot read the window's pixels"
+    if [ -n "$before" ] && [ "$now" != "$before" ] && [ "$(colours "$now")" -ge 64 ]; then
+      changes=$((changes + 1))
+      [ "$changes" -ge 2 ] && { echo "$now"; return 0; }
+    else
+      changes=0
+    fi
+    before=$now
+    sleep 0.5
+  done
+  fail "the $1 never moved: $now"
+}
 ./talvane </dev/null >"$work/play.log" 2>&1 &
 pid=$!
 launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
@@ -214,19 +232,14 @@ sleep 0.5
 xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
 xdotool key Return
 window=$(find_window '^Talvane$') || fail "no game window after Play"
-sleep 2
-title=$(settled title)
+title=$(settled title) || exit 1
 press Return
-sleep 2
-ways=$(settled waychoice)
+sleep 1
+ways=$(settled waychoice) || exit 1
+[ "$ways" != "$title" ] || fail "Return on the title did not lead to the way choice"
 press Return
-sleep 3
-level=$("$work/grab" "$window" ${shots:+"$shots/level1.png"}) || fail "cannot read the window's pixels"
+level=$(moving level1) || exit 1
 echo "smoke: title $title, way choice $ways, level 1 $level"
-for shown in "$title" "$ways" "$level"; do
-  [ "$(colours "$shown")" -ge 64 ] || fail "a blank screen: $shown"
-done
-[ "$title" != "$ways" ] && [ "$ways" != "$level" ] && [ "$title" != "$level" ] || fail "the keys did not lead from the title to level 1"
 "$work/wmclose" "$window" || fail "could not send the close request"
 wait_exit "closing level 1"
 INSIDE

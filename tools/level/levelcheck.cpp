@@ -7,8 +7,10 @@
 #include "levels/alientypes.h"
 #include "levels/pathtable.h"
 #include "levels/records.h"
+#include "levels/rules.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -155,12 +157,12 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
                 report->errors.push_back(slot + "hover point " + Number(a.targetX) + "," + Number(a.targetY) +
                                          " puts its corner at " + Number(hx) + "," + Number(hy) +
                                          ", off screen: it vanishes at the end of its path");
-            else if (a.type == 2 && hy >= 370)
-                report->warnings.push_back(slot + "hover corner y " + Number(hy) +
-                                           " is at beam height (370): it beams from its hover point");
-            else if (a.type == 9 && hx < 100)
-                report->warnings.push_back(slot + "hover corner x " + Number(hx) +
-                                           " is below 100: its first sweep to the left has no room");
+            else if (a.type == 2 && hy >= kBeamHeight)
+                report->warnings.push_back(slot + "hover corner y " + Number(hy) + " is at beam height (" +
+                                           std::to_string(kBeamHeight) + "): it beams from its hover point");
+            else if (a.type == 9 && hx < kSweepRoomX)
+                report->warnings.push_back(slot + "hover corner x " + Number(hx) + " is below " +
+                                           std::to_string(kSweepRoomX) + ": its first sweep to the left has no room");
             if (IsUsablePath(path)) {
                 const PathPoint &end = path.points[path.count - 1];
                 double ex = end.x - a.width / 2, ey = end.y - a.height / 2;
@@ -206,33 +208,31 @@ void CheckCatalogue(const std::string &path, const std::string &root, const Spri
     for (const std::string &p : problems) report->errors.push_back(p);
     if (!FindEntry(entries, "L1")) report->errors.push_back(path + ": no L1: the way ends at once");
 
-    static const struct {
-        int difficulty;
-        int adjust;
-    } kDifficulties[] = {{1, 400}, {2, 0}, {3, -150}};
     for (int n = 1; const CatalogueEntry *level = FindEntry(entries, "L" + std::to_string(n)); n++) {
         std::string at = path + ": level " + std::to_string(n) + ": ";
         auto number = [&](const char *key, bool *present) {
             const CatalogueEntry *e = FindEntry(entries, key + std::to_string(n));
             *present = e != nullptr;
-            return e ? std::atoll(e->value.c_str()) : 0LL;
+            return e ? std::strtoll(e->value.c_str(), nullptr, 10) : 0LL;  // saturates, as the game's reader
         };
         bool present;
         long long d = number("D", &present);
-        if (d < 0 || d > 2000) {
-            report->warnings.push_back(at + "D " + std::to_string(d) + " is outside 0..2000; the game uses 500");
-            d = 500;
-        }
-        for (const auto &k : kDifficulties) {
-            long long delay = d + k.adjust;
+        if (!FireDelayInRange(d))
+            report->warnings.push_back(at + "D " + std::to_string(d) + " is outside " +
+                                       std::to_string(kFireDelayLowest) + ".." + std::to_string(kFireDelayHighest) +
+                                       "; the game uses " + std::to_string(kFireDelayFallback));
+        for (int32_t difficulty = 1; difficulty <= 3; difficulty++) {  // easy, normal, hard
+            int32_t delay = FireDelayOf(d, difficulty);
             if (delay / 10 <= 0)
                 report->errors.push_back(at + "D " + std::to_string(d) + " gives a fire delay of " +
-                                         std::to_string(delay) + " on difficulty " + std::to_string(k.difficulty) +
+                                         std::to_string(delay) + " on difficulty " + std::to_string(difficulty) +
                                          ": the serpent's odds divide by " + std::to_string(delay / 10));
         }
         long long kDivers = number("K", &present);
-        if (kDivers < 0 || kDivers > 100)
-            report->warnings.push_back(at + "K " + std::to_string(kDivers) + " is outside 0..100; the game uses 6");
+        if (!DiversInRange(kDivers))
+            report->warnings.push_back(at + "K " + std::to_string(kDivers) + " is outside " +
+                                       std::to_string(kDiversLowest) + ".." + std::to_string(kDiversHighest) +
+                                       "; the game uses " + std::to_string(kDiversFallback));
         long long b = number("B", &present);
         if (b < 0 || b > 3) report->errors.push_back(at + "B " + std::to_string(b) + " names no backdrop (0..3)");
         long long s = number("S", &present);
