@@ -64,6 +64,7 @@ int HeadlessAudioPeak();                               // loudest sample played 
 const std::vector<std::string> &HeadlessMessageBoxes(); // "caption: text"
 const std::vector<std::string> &HeadlessOpenedDocuments();
 const std::vector<std::string> &HeadlessLog();         // every traced line, tracing on or off
+void HeadlessClearLog();                               // forgets them (long runs keep memory flat)
 int HeadlessLauncherRuns();
 void HeadlessSetTrace(bool on);                        // one line per event on stdout: "trace: ..."
 

@@ -397,6 +397,7 @@ void HeadlessSetFlipHook(void (*hook)(int flip, void *user), void *user) {
 const std::vector<std::string> &HeadlessMessageBoxes() { return headless.messageBoxes; }
 const std::vector<std::string> &HeadlessOpenedDocuments() { return headless.documents; }
 const std::vector<std::string> &HeadlessLog() { return headless.log; }
+void HeadlessClearLog() { headless.log.clear(); }
 int HeadlessLauncherRuns() { return headless.launcherRuns; }
 void HeadlessSetTrace(bool on) { headless.trace = on; }
 

@@ -1,18 +1,25 @@
 // Any bytes as an INI file: the look-ups themselves, then the same file as a level
-// catalogue, whose values (level and music paths, numbers) drive a level start.
+// catalogue, whose values (level and music paths, numbers, the backdrop kind) drive
+// a level start for a ship on a headless window.
 #include "fuzz_files.h"
 
 #include "game.h"
 #include "ini.h"
 #include "levels/catalogue.h"
 #include "levels/levelstore.h"
+#include "platform/headless.h"
+#include "player/ship.h"
 #include "util.h"
+#include "window.h"
 
 #include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     FuzzSetUp();
+    static GameWindow window;
+    window.Create(800, 600, 16, true, "fuzz");
+    game.player = new PlayerShip(1);
     return 0;
 }
 
@@ -42,11 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     game.preferences.difficulty = static_cast<int16_t>(size % 4);
     game.sceneComplete = 0;
     game.levelCounter = 1;
-    game.shipScore = size & 1 ? INT32_MAX - 10 : 0;  // the way's bonus must not overflow
+    game.player->score = size & 1 ? INT32_MAX - 10 : 0;  // the way's bonus must not overflow
     ClearSpareLayer();
     StartLevel(1);
     NextLevel();
     UnloadLevel(true);
+    HeadlessClearLog();  // what the level start traced: a log that grew would count as a leak
     FuzzKeep(sum);
     return 0;
 }
