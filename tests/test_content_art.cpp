@@ -413,6 +413,96 @@ TEST(ContentArt, ColourUnderTransparentPixels) {
     EXPECT_LT(black, hidden / 20);
 }
 
+// The backdrops as the game lays them, layers at their starting offsets: the sea under its
+// water, the lava (at its brightest pulse, 0.9) under the rock plates, the planet's base with
+// the planets and the edge strips over it. Fills luma in 0..1, rows top down.
+std::vector<double> PlayfieldLuma(const std::string &kind, int &w, int &h) {
+    auto luma = [](double r, double g, double b) { return (0.3 * r + 0.59 * g + 0.11 * b) / 255; };
+    std::vector<double> out;
+    std::string base = kind == "sea" ? "marine" : kind == "volcano" ? "volcano" : kind == "planet" ? "planet1" : "jungle";
+    Decoded picture(kData + "gfx/" + base + ".tga");
+    if (!picture.loaded) return out;
+    w = picture.image.width, h = picture.image.height;
+    std::vector<double> rgb((size_t)w * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) rgb[((size_t)y * w + x) * 3 + c] = picture.At(x, y)[c];
+    auto blend = [&](int x, int y, const uint8_t *p) {
+        for (int c = 0; c < 3; ++c) {
+            double &d = rgb[((size_t)y * w + x) * 3 + c];
+            d = d * (1 - p[3] / 255.0) + p[c] * p[3] / 255.0;
+        }
+    };
+    if (kind == "sea" || kind == "volcano") {
+        Decoded layer(kData + (kind == "sea" ? "gfx/water.tga" : "gfx/lava.tga"));
+        if (!layer.loaded) return out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t *l = layer.At(x % layer.image.width, y % layer.image.height);
+                if (kind == "sea") {
+                    blend(x, y, l);
+                } else {
+                    // Lava below, the plates over it where they are opaque.
+                    for (int c = 0; c < 3; ++c) rgb[((size_t)y * w + x) * 3 + c] = l[c] * 0.9;
+                    blend(x, y, picture.At(x, y));
+                }
+            }
+    }
+    if (kind == "planet") {
+        Decoded planets(kData + "gfx/planet2.tga");
+        if (!planets.loaded) return out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 512; ++x) {
+                int to = x < 255 ? x + 100 : x >= 256 ? x - 256 + 444 : -1;
+                if (to >= 0 && to < w) blend(to, y, planets.At(x, y % planets.image.height));
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x < 255 || x >= 545) blend(x, y, picture.At(x, y));
+    }
+    for (size_t i = 0; i < (size_t)w * h; ++i) out.push_back(luma(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]));
+    return out;
+}
+
+// The backdrops stay behind the play: dark on average, their detail in low contrast.
+// An earlier jungle measured 0.22, the sea 0.36 and the planet's walls a spread of 0.15.
+TEST(ContentArt, BackdropsStayDarkAndCalm) {
+    for (const char *kind : {"jungle", "sea", "volcano", "planet"}) {
+        SCOPED_TRACE(kind);
+        int w = 0, h = 0;
+        std::vector<double> luma = PlayfieldLuma(kind, w, h);
+        ASSERT_EQ(luma.size(), (size_t)w * h) << "a layer is missing";
+        ASSERT_GT(luma.size(), 0u);
+        double sum = 0, squares = 0;
+        for (double l : luma) sum += l, squares += l * l;
+        double mean = sum / luma.size(), spread = std::sqrt(squares / luma.size() - mean * mean);
+        EXPECT_LE(mean, 0.2) << "mean brightness";
+        EXPECT_GE(mean, 0.05) << "mean brightness: a backdrop, not a black screen";
+        EXPECT_LE(spread, 0.11) << "standard deviation of brightness";
+    }
+}
+
+// planet1 is drawn opaque as the base layer and again in strips at other speeds. Where the
+// slow centre strip meets the base the space is one flat colour, and every row of the edge
+// strips has the same see-through columns, so the base's copy of a rim lies under the
+// strip's own rim.
+TEST(ContentArt, PlanetLayersMeetWithoutSeams) {
+    Decoded planet(kData + "gfx/planet1.tga");
+    ASSERT_TRUE(planet.loaded);
+    for (int border : {272, 527}) {
+        int worst = 0;
+        for (int y = 0; y < planet.image.height; ++y)
+            for (int x = border - 9; x < border + 9; ++x)
+                for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(planet.At(x, y)[c] - planet.At(border, 0)[c]));
+        EXPECT_LE(worst, 3) << "colour varies near the centre strip's border at x " << border;
+    }
+    int differing = 0;
+    for (int y = 1; y < planet.image.height; ++y)
+        for (int x = 0; x < planet.image.width; ++x)
+            if (x < 255 || x >= 545) differing += planet.Alpha(x, y) != planet.Alpha(x, 0);
+    EXPECT_EQ(differing, 0) << "edge strip pixels whose see-through differs from the first row";
+}
+
 TEST(ContentArt, SpriteCatalogue) {
     std::ifstream in(kData + "sprites/sprites.ini", std::ios::binary);
     ASSERT_TRUE(in) << "no sprites.ini";

@@ -45,15 +45,15 @@ void MakeJungle(const ArtPaths &paths) {
         double u = x / 800.0, v = y / 512.0;
         double n = TileFbm(u, v, 10, 6, 5, 11);
         double m = TileFbm(u, v, 25, 16, 3, 12);
-        Rgb c = Mix(Hex(0x0a2210), Hex(0x24521e), n);
-        c = Mix(c, Hex(0x3a6020), std::max(0.0, m - 0.55) * 1.5);
+        Rgb c = Mix(Hex(0x061509), Hex(0x153214), n);
+        c = Mix(c, Hex(0x223a14), std::max(0.0, m - 0.55) * 1.5);
         double d = std::fabs(x - RiverX(y));
         if (d < 30) {
             // The river: murky water with a bright ripple, banks of mud.
             double ripple = TileFbm(u, v, 80, 26, 2, 13);
-            Rgb water = Mix(Hex(0x163c44), Hex(0x3a7a78), ripple * 0.7 + n * 0.3);
-            water = Mix(water, Hex(0xbfe8e0), std::pow(std::max(0.0, ripple - 0.55) * 2.2, 2));
-            c = d < 22 ? water : Mix(Hex(0x4a3a1a), c, (d - 22) / 8);
+            Rgb water = Mix(Hex(0x0c2328), Hex(0x1c4042), ripple * 0.7 + n * 0.3);
+            water = Mix(water, Hex(0x4a7470), std::pow(std::max(0.0, ripple - 0.55) * 2.2, 2));
+            c = d < 22 ? water : Mix(Hex(0x2a2210), c, (d - 22) / 8);
         }
         r = c.r, g = c.g, b = c.b;
     });
@@ -63,8 +63,8 @@ void MakeJungle(const ArtPaths &paths) {
     for (int i = 0; i < 300; ++i) {
         double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(14, 34);
         if (std::fabs(x - RiverX(y)) < rad + 22) continue;
-        // Kept darker and calmer than the sprites: the playfield, not the show.
-        Rgb leaf = Mix(Hex(0x17461a), Hex(0x3f7426), random.Uniform());
+        // Dark, dull green in low contrast: the green aliens and the olive boss must stand out.
+        Rgb leaf = Mix(Hex(0x10301a), Hex(0x28482a), random.Uniform());
         uint32_t seed = random.Next();
         Wrapped(x, y, rad + 10, 800, 512, [&](double px, double py) {
             // A canopy of leafy lobes round a centre; the shadow falls down-left.
@@ -83,7 +83,7 @@ void MakeJungle(const ArtPaths &paths) {
                 cairo_new_sub_path(cr);
                 cairo_arc(cr, centres[k].x - 7, centres[k].y + 5, radii[k], 0, kTau);
             }
-            SetColour(cr, {0, 0.03, 0}, 0.4);
+            SetColour(cr, {0, 0.02, 0}, 0.3);
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
             cairo_fill(cr);
             // Lobes away from the light first, the lit ones on top.
@@ -96,7 +96,7 @@ void MakeJungle(const ArtPaths &paths) {
                 double lx = centres[k].x, ly = centres[k].y, lr = radii[k];
                 Ellipse(cr, lx, ly, lr, lr);
                 cairo_pattern_t *g = cairo_pattern_create_radial(lx + lr * 0.35, ly - lr * 0.35, 1, lx, ly, lr);
-                AddShadeStops(g, leaf, 1.15, 0.6, 0.55);
+                AddShadeStops(g, leaf, 1.08, 0.6, 0.7);
                 cairo_set_source(cr, g);
                 cairo_fill(cr);
                 cairo_pattern_destroy(g);
@@ -107,7 +107,7 @@ void MakeJungle(const ArtPaths &paths) {
                 double lx = px + std::cos(a) * d, ly = py + std::sin(a) * d;
                 bool lit = (lx - px) - (ly - py) > 0;
                 Ellipse(cr, lx, ly, 1.6, 1.1);
-                SetColour(cr, lit ? Shade(leaf, 1.3) : Shade(leaf, 0.45), 0.3);
+                SetColour(cr, lit ? Shade(leaf, 1.15) : Shade(leaf, 0.6), 0.2);
                 cairo_fill(cr);
             }
         });
@@ -122,18 +122,20 @@ void MakeSea(const ArtPaths &paths) {
         double u = x / 800.0, v = y / 512.0;
         double n = TileFbm(u, v, 8, 5, 5, 21);
         double ridge = 1 - std::fabs(TileFbm(u, v, 20, 13, 3, 22) * 2 - 1);
-        Rgb c = Mix(Hex(0x0a2a4a), Hex(0x2a7a8a), n);
-        c = Mix(c, Hex(0xb0a070), std::max(0.0, n - 0.6) * 1.6); // sand banks
-        c = Shade(c, 0.85 + ridge * 0.3);
+        // Deep water in low contrast: the sea floor is only hinted at.
+        Rgb c = Mix(Hex(0x051628), Hex(0x13363f), n);
+        c = Mix(c, Hex(0x4a4838), std::max(0.0, n - 0.6) * 1.4); // sand banks
+        c = Shade(c, 0.9 + ridge * 0.18);
         r = c.r, g = c.g, b = c.b;
     });
     cairo_t *cr = sea.cr;
     Random random(31);
+    // Pebbles well under alien size, greyed so that none reads as an enemy or a pickup.
     for (int i = 0; i < 40; ++i) {
-        double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(8, 26);
-        Rgb rock = Mix(Hex(0x2a3a4a), Hex(0x4a5a60), random.Uniform());
+        double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(4, 11);
+        Rgb rock = Mix(Hex(0x1c2a36), Hex(0x2e3c44), random.Uniform());
         bool coral = random.Uniform() < 0.35;
-        Rgb coralColour = Mix(Hex(0xff6a6a), Hex(0xffa040), random.Uniform());
+        Rgb coralColour = Mix(Hex(0x5a4444), Hex(0x5a4c3c), random.Uniform());
         Wrapped(x, y, rad + 8, 800, 512, [&](double px, double py) {
             // Irregular stones, their shadows down-left.
             auto outline = [&](double ox, double oy) {
@@ -146,16 +148,16 @@ void MakeSea(const ArtPaths &paths) {
                 cairo_new_path(cr);
                 SmoothPath(cr, points);
             };
-            outline(px - 5, py + 3);
-            SetColour(cr, {0, 0, 0.05}, 0.3);
+            outline(px - 3, py + 2);
+            SetColour(cr, {0, 0, 0.05}, 0.25);
             cairo_fill(cr);
             outline(px, py);
-            ShadedFill(cr, coral ? coralColour : rock, kLightShip, 0.8);
+            ShadedFill(cr, coral ? coralColour : rock, kLightShip, 0.5);
             if (coral)
-                for (int k = 0; k < 6; ++k) {
-                    double a = k * kTau / 6;
-                    Ellipse(cr, px + std::cos(a) * rad * 0.55, py + std::sin(a) * rad * 0.45, 2.2, 2.2);
-                    SetColour(cr, Shade(coralColour, 1.5), 0.9);
+                for (int k = 0; k < 5; ++k) {
+                    double a = k * kTau / 5;
+                    Ellipse(cr, px + std::cos(a) * rad * 0.5, py + std::sin(a) * rad * 0.4, 1.2, 1.2);
+                    SetColour(cr, Shade(coralColour, 1.15), 0.6);
                     cairo_fill(cr);
                 }
         });
@@ -167,39 +169,106 @@ void MakeSea(const ArtPaths &paths) {
     Image water(800, 256);
     PerPixel(water, [](int x, int y, double &r, double &g, double &b, double &a) {
         double u = x / 800.0, v = y / 256.0;
-        auto ridge = [](double n) { return std::pow(std::max(0.0, 1 - std::fabs(n * 2 - 1) * 3), 3); };
-        double line = std::max(ridge(TileFbm(u, v, 14, 5, 3, 41)), ridge(TileFbm(u, v, 20, 7, 3, 42)) * 0.7);
-        // Fainter and bluer than the player's cyan-white shots, which must stay on top.
-        Rgb c = Mix(Hex(0x1a5a9a), Hex(0x7ac4e8), line);
+        // Thin ridges of one coarse noise only: a few loose lines, not a web.
+        auto ridge = [](double n) { return std::pow(std::max(0.0, 1 - std::fabs(n * 2 - 1) * 5), 3); };
+        double line = ridge(TileFbm(u, v, 8, 3, 2, 41));
+        // Faint and bluer than the player's cyan-white shots, which must stay on top.
+        Rgb c = Mix(Hex(0x0a2a50), Hex(0x4a88b0), line);
         r = c.r, g = c.g, b = c.b;
-        a = 0.15 + line * 0.25;
+        a = 0.1 + line * 0.16;
     });
     WriteTga(water, paths.data + "/gfx/water.tga", true);
     WriteContactSheet(paths.contact + "/water.png", water, {}, 1);
 }
 
+// Rock plates on the torus of the picture: the nearest seed owns a pixel, and the distance
+// to the bisector with the next seed is the distance to the plate's edge. Seeds keep their
+// number in every copy one period over, so an edge is the same edge on both sides of a seam.
+struct PlateSample {
+    int plate, neighbour;    // seed numbers
+    double edge;             // distance to the nearest edge, px
+    double normalX, normalY; // from the plate towards that edge
+};
+
+class Plates {
+public:
+    Plates(int width, int height, int count, uint32_t seed) {
+        Random random(seed);
+        std::vector<Pt> base;
+        for (int i = 0; i < count; ++i) base.push_back({random.Range(0, width), random.Range(0, height)});
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int i = 0; i < count; ++i) {
+                    points.push_back({base[i].x + dx * width, base[i].y + dy * height});
+                    ids.push_back(i);
+                }
+    }
+    PlateSample At(double x, double y) const {
+        size_t best = 0;
+        double bestD = 1e18;
+        for (size_t k = 0; k < points.size(); ++k) {
+            double d = Squared(points[k].x - x, points[k].y - y);
+            if (d < bestD) bestD = d, best = k;
+        }
+        PlateSample s = {ids[best], ids[best], 1e9, 0, 0};
+        const Pt &a = points[best];
+        double reach = std::sqrt(bestD) + 160;
+        for (size_t k = 0; k < points.size(); ++k) {
+            if (k == best || Squared(points[k].x - x, points[k].y - y) > reach * reach) continue;
+            const Pt &b = points[k];
+            double nx = b.x - a.x, ny = b.y - a.y, len = std::sqrt(nx * nx + ny * ny);
+            nx /= len, ny /= len;
+            double d = ((a.x + b.x) / 2 - x) * nx + ((a.y + b.y) / 2 - y) * ny;
+            if (d < s.edge) s = {ids[best], ids[k], d, nx, ny};
+        }
+        return s;
+    }
+
+private:
+    static double Squared(double dx, double dy) { return dx * dx + dy * dy; }
+    std::vector<Pt> points;
+    std::vector<int> ids;
+};
+
+uint32_t PairHash(int a, int b) {
+    uint32_t h = (uint32_t)std::min(a, b) * 73856093u ^ (uint32_t)std::max(a, b) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
 void MakeVolcano(const ArtPaths &paths) {
+    // Hard-edged plates of dark basalt; some edges are open channels onto the lava below
+    // (transparent), the rest thin dark cracks. Rock next to a channel glows.
     Image rock(800, 512);
-    PerPixel(rock, [](int x, int y, double &r, double &g, double &b, double &a) {
+    Plates plates(800, 512, 64, 57);
+    PerPixel(rock, [&](int x, int y, double &r, double &g, double &b, double &a) {
         double u = x / 800.0, v = y / 512.0;
-        double holes = TileFbm(u, v, 6, 4, 4, 51);
-        double grain = TileFbm(u, v, 40, 26, 3, 52);
-        double grit = TileFbm(u, v, 200, 128, 2, 54);
-        // Lava shows through where the crust is thin; the crust glows near the holes.
-        double edge = std::clamp((0.64 - holes) / 0.03, 0.0, 1.0);
-        double heat = std::clamp((holes - 0.47) / 0.17, 0.0, 1.0);
-        // Bumps lit from the upper right: the height rising towards the light is bright.
-        auto height = [&](double du, double dv) {
-            return TileFbm(u + du, v + dv, 12, 8, 4, 53) + TileFbm(u + du, v + dv, 6, 4, 4, 51) * 0.8;
-        };
-        double slope = height(1.5 / 800, -1.5 / 512) - height(-1.5 / 800, 1.5 / 512);
-        Rgb c = Mix(Hex(0x231a17), Hex(0x4a3a32), grain);
-        // Fine grit keeps the crust from looking like a blurred photograph.
-        double k = std::clamp(1.0 + slope * 7, 0.55, 1.5) * (0.8 + grit * 0.4);
-        c = {c.r * k, c.g * k, c.b * k};
-        c = Mix(c, Hex(0xa03a10), heat * heat * 0.75);
+        PlateSample s = plates.At(x + 0.5, y + 0.5);
+        uint32_t edgeHash = PairHash(s.plate, s.neighbour);
+        bool channel = edgeHash % 100 < 38;
+        double halfWidth = channel ? 2.5 + (edgeHash >> 8) % 5 : 0.7;
+        // The channel's width wanders a little along the edge.
+        halfWidth *= 0.75 + 0.5 * TileFbm(u, v, 24, 16, 2, 58);
+        double into = s.edge - halfWidth; // > 0 on the rock
+        Random tone((uint32_t)s.plate * 7919u + 3u);
+        Rgb c = Mix(Hex(0x1a1412), Hex(0x2e2420), tone.Uniform());
+        double grit = TileFbm(u, v, 80, 51, 2, 54);
+        c = Shade(c, 0.93 + grit * 0.14);
+        // A bevel 2 px wide: edges facing the light (upper right) lit, the others shaded.
+        if (into < 2.5) {
+            double facing = s.normalX * kLightShip.x + s.normalY * kLightShip.y;
+            c = Shade(c, facing > 0 ? 1.0 + 0.12 * facing : 1.0 + 0.35 * facing);
+        }
+        if (channel) {
+            double heat = std::pow(std::clamp(1 - into / 7, 0.0, 1.0), 2);
+            c = Mix(c, Hex(0xd0501a), heat * 0.8);
+            a = std::clamp(into + 0.5, 0.0, 1.0);
+        } else {
+            c = Mix(Hex(0x080506), c, std::clamp(into + 0.5, 0.0, 1.0));
+            a = 1;
+        }
         r = c.r, g = c.g, b = c.b;
-        a = edge;
     });
     WriteTga(rock, paths.data + "/gfx/volcano.tga", true);
     WriteContactSheet(paths.contact + "/volcano.png", rock, {}, 1);
@@ -207,12 +276,11 @@ void MakeVolcano(const ArtPaths &paths) {
     Image lava(800, 256);
     PerPixel(lava, [](int x, int y, double &r, double &g, double &b, double &) {
         double u = x / 800.0, v = y / 256.0;
-        double n = TileFbm(u, v, 10, 4, 5, 61);
-        double veins = std::pow(1 - std::fabs(TileFbm(u, v, 20, 7, 3, 62) * 2 - 1), 8);
-        // Deep red, so that the orange and yellow of enemy fire stands out against it.
-        Rgb c = Mix(Hex(0x5a0a02), Hex(0xc03a0c), n);
-        c = Mix(c, Hex(0xe8702a), std::max(0.0, n - 0.62) * 2.2);
-        c = Mix(c, Hex(0x2a0804), veins * 0.45);
+        double n = TileFbm(u, v, 10, 4, 4, 61);
+        double streak = std::pow(1 - std::fabs(TileFbm(u, v, 6, 10, 3, 62) * 2 - 1), 6);
+        // Red and bright, with hot streaks flowing down; enemy fire is whiter still.
+        Rgb c = Mix(Hex(0x8a1a06), Hex(0xd8420e), n);
+        c = Mix(c, Hex(0xff9a3a), streak * 0.7);
         r = c.r, g = c.g, b = c.b;
     });
     WriteTga(lava, paths.data + "/gfx/lava.tga", false);
@@ -232,7 +300,7 @@ void Stars(cairo_t *cr, int x1, int x2, int h, uint32_t seed, int count) {
     for (int i = 0; i < count; ++i) {
         double x = random.Range(x1, x2), y = random.Range(0, h), s = random.Uniform();
         Rgb c = Mix(Hex(0xa0c0ff), Hex(0xfff0d0), random.Uniform());
-        if (DistanceToCentreBorder(x) < 6) continue;
+        if (DistanceToCentreBorder(x) < 14) continue;
         Wrapped(x, y, 4, 800, h, [&](double px, double py) {
             if (px < x1 || px >= x2) return;
             Glow(cr, px, py, 0.8 + s * s * 2.8, {1, 1, 1}, c, 0.5 + s * 0.5);
@@ -246,7 +314,9 @@ void SpaceColour(Image &image, uint32_t seed) {
         double u = x / double(image.width), v = y / double(image.height);
         double n = TileFbm(u, v, 6, 4, 5, seed);
         double m = TileFbm(u, v, 9, 6, 4, seed + 7);
-        double calm = std::clamp((DistanceToCentreBorder(x) - 4) / 40, 0.0, 1.0);
+        // Nebula only well inside the slow centre strip: flat space where the layers meet.
+        bool centre = x >= kCentreBorders[0] && x < kCentreBorders[1];
+        double calm = centre ? std::clamp((DistanceToCentreBorder(x) - 12) / 50, 0.0, 1.0) : 0;
         Rgb c = Mix(kSpace, Hex(0x2a1050), std::max(0.0, n - 0.45) * 1.6 * calm);
         c = Mix(c, Hex(0x104a6a), std::max(0.0, m - 0.55) * 1.4 * calm);
         r = c.r, g = c.g, b = c.b;
@@ -261,37 +331,32 @@ void MakePlanet(const ArtPaths &paths) {
     cairo_rectangle(mask.cr, 272, 0, 255, 512);
     SetColour(mask.cr, {1, 1, 1});
     cairo_fill(mask.cr);
-    // Fast edge strips (0..255, 545..800): canyon walls of red rock, open towards the middle.
+    // Fast edge strips (0..255, 545..800): canyon walls of red rock plates. The whole picture
+    // is also the opaque base layer at another speed and shows through the strips' clear
+    // parts, so the walls end in straight rims: the base's copy of a rim lies exactly under
+    // the strip's own and cannot show twice.
+    const double kLeftRim = 112, kRightRim = 688;
     Image walls(800, 512);
-    PerPixel(walls, [](int x, int y, double &r, double &g, double &b, double &a) {
-        double v = y / 512.0;
-        double wobble = 35 * std::sin(kTau * v * 2 + 0.5) + 20 * std::sin(kTau * v * 5);
-        double noise = TileFbm(x / 800.0, v, 16, 10, 4, 81);
-        double left = 120 + wobble + noise * 50 - x;          // > 0 inside the left wall
-        double right = x - (680 - wobble * 0.8 - noise * 50); // > 0 inside the right wall
+    Plates wallPlates(800, 512, 40, 84);
+    PerPixel(walls, [&](int x, int y, double &r, double &g, double &b, double &a) {
+        double u = x / 800.0, v = y / 512.0;
+        double left = kLeftRim - (x + 0.5), right = (x + 0.5) - kRightRim; // > 0 inside a wall
         double inside = std::max(left, right);
         bool strip = x < 255 || x >= 545;
-        a = strip ? std::clamp(inside / 2.5, 0.0, 1.0) : 0;
-        double grain = TileFbm(x / 800.0, v, 50, 32, 3, 82);
-        double lit = left > right ? std::clamp(1 - left / 60, 0.0, 1.0) : std::clamp(right / 60, 0.0, 1.0);
-        Rgb c = Mix(Hex(0x3a1a14), Hex(0xa0583a), grain * 0.6 + lit * 0.4);
-        if (inside < 5) c = Shade(c, left > right ? 1.35 : 0.6); // rim: lit on the right-facing edge
+        a = strip ? std::clamp(inside + 0.5, 0.0, 1.0) : 0;
+        PlateSample s = wallPlates.At(x + 0.5, y + 0.5);
+        Random tone((uint32_t)s.plate * 104729u + 7u);
+        Rgb c = Mix(Hex(0x2a1410), Hex(0x48261a), tone.Uniform());
+        c = Shade(c, 0.9 + TileFbm(u, v, 100, 64, 2, 82) * 0.2);
+        if (s.edge < 2.5) {
+            double facing = s.normalX * kLightShip.x + s.normalY * kLightShip.y;
+            c = Shade(c, facing > 0 ? 1.0 + 0.1 * facing : 1.0 + 0.3 * facing);
+        }
+        c = Mix(Hex(0x0d0706), c, std::clamp(s.edge - 0.2, 0.0, 1.0)); // the cracks
+        // Rims: the left wall faces the light, the right one turns away from it.
+        if (inside < 3) c = left > right ? Mix(c, Hex(0x8a5036), 0.6) : Shade(c, 0.55);
         r = c.r, g = c.g, b = c.b;
     });
-    // Craters on the walls.
-    Random random(83);
-    for (int i = 0; i < 30; ++i) {
-        double x = random.Uniform() < 0.5 ? random.Range(10, 110) : random.Range(690, 790);
-        double y = random.Range(0, 512), rad = random.Range(4, 12);
-        Wrapped(x, y, rad + 2, 800, 512, [&](double px, double py) {
-            cairo_t *cr = walls.cr;
-            cairo_save(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
-            Ellipse(cr, px, py, rad, rad * 0.85);
-            ShadedFill(cr, Hex(0x5a2a1a), {-kLightShip.x, -kLightShip.y}, 0);
-            cairo_restore(cr);
-        });
-    }
     // The walls carry their own colour; elsewhere the space shows.
     for (int y = 0; y < 512; ++y) {
         uint32_t *c = colour.Row(y), *w = walls.Row(y), *m = mask.Row(y);
@@ -331,7 +396,7 @@ void MakePlanet(const ArtPaths &paths) {
             }
             Ellipse(cr, px, py, rad, rad);
             cairo_pattern_t *g = cairo_pattern_create_radial(px + rad * 0.4, py - rad * 0.4, rad * 0.1, px, py, rad);
-            AddShadeStops(g, base, 1.5, 0.55, 0.15);
+            AddShadeStops(g, base, 1.2, 0.5, 0.15);
             cairo_set_source(cr, g);
             cairo_fill(cr);
             cairo_pattern_destroy(g);
@@ -360,10 +425,10 @@ void MakePlanet(const ArtPaths &paths) {
             cairo_restore(cr);
         });
     };
-    planet(128, 150, 58, Hex(0xc07a40), true, 91);
-    planet(70, 400, 20, Hex(0x6a8ac0), false, 92);
-    planet(380, 330, 70, Hex(0x4a9a8a), false, 93);
-    planet(460, 90, 16, Hex(0xd0c0a0), false, 94);
+    planet(128, 150, 58, Shade(Hex(0xc07a40), 0.7), true, 91);
+    planet(70, 400, 20, Shade(Hex(0x6a8ac0), 0.7), false, 92);
+    planet(380, 330, 70, Shade(Hex(0x4a9a8a), 0.6), false, 93);
+    planet(460, 90, 16, Shade(Hex(0xd0c0a0), 0.7), false, 94);
     Random rocks(95);
     for (int i = 0; i < 14; ++i) {
         double x = rocks.Uniform() < 0.5 ? rocks.Range(15, 240) : rocks.Range(271, 497);
