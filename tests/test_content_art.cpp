@@ -635,4 +635,119 @@ TEST(ContentArt, ShowcaseDrawnByTheEngine) {
     for (Picture *p : loaded) delete p;
 }
 
+// Every enemy shot over a strip of each backdrop, drawn by the engine as the game draws them
+// (additive cells added, the others blended), with the ship beside them. A shot reads when
+// its core turns white and its colour changes most of its cell. Writes
+// BUILD/tests/shots_on_backdrops.png for a look.
+TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
+    platform = HeadlessPlatform();
+    HeadlessReset();
+    GameWindow window;
+    ASSERT_TRUE(window.Create(800, 600, 16, true, "shots on backdrops"));
+    Picture::SetTextureQuality(true);
+    Picture::SetClearColor(0, 0, 0, 1);
+    Picture::SetView(0, 0, 0, 1, true);
+    std::map<std::string, Picture *> pictures;
+    auto load = [&](const std::string &file) {
+        Picture *&p = pictures[file];
+        if (!p) {
+            p = new Picture();
+            EXPECT_TRUE(p->LoadPicture((kData + file).c_str(), true, true)) << file;
+        }
+        return p;
+    };
+    Picture *added = new Picture();
+    ASSERT_TRUE(added->LoadPicture((kData + "gfx/weapons.tga").c_str(), true, true));
+    added->SetAlphaMode(false);
+    Picture *blended = load("gfx/weapons.tga");
+    Picture *ship = load("gfx/shippy.tga");
+    struct Cell {
+        Box box;
+        bool additive, turned;
+    };
+    std::map<std::string, Cell> cells;
+    for (auto &row : ReadCsv(kSource + "weapons_cells.csv"))
+        cells[row[0]] = {{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])}, row[5] == "additive",
+                         row[6] == "1"};
+    const char *shots[] = {"proj2_bullet", "proj4", "proj5_spinner", "proj6_missile", "proj7_bullet",
+                           "proj9_spore", "proj10_mortar", "proj14", "proj15", "proj16"};
+
+    // Bands of 150 rows from the middle of each backdrop, layered as in play.
+    for (int band = 0; band < 4; ++band) {
+        int16_t top = (int16_t)(band * 150);
+        glColor4f(1, 1, 1, 1);
+        if (band == 0) load("gfx/jungle.tga")->Blit(0, 200, 800, 350, 0, top, false, false);
+        if (band == 1) {
+            load("gfx/marine.tga")->Blit(0, 200, 800, 350, 0, top, false, false);
+            load("gfx/water.tga")->BlitAlpha(0, 50, 800, 200, 0, top, false, false);
+        }
+        if (band == 2) {
+            glColor4f(0.9f, 0.9f, 0.9f, 1);
+            load("gfx/lava.tga")->Blit(0, 50, 800, 200, 0, top, false, false);
+            glColor4f(1, 1, 1, 1);
+            load("gfx/volcano.tga")->BlitAlpha(0, 200, 800, 350, 0, top, false, false);
+        }
+        if (band == 3) {
+            Picture *planet = load("gfx/planet1.tga");
+            planet->Blit(0, 200, 800, 350, 0, top, false, false);
+            load("gfx/planet2.tga")->BlitAlpha(256, 200, 512, 350, 444, top, false, false);
+            planet->BlitAlpha(0, 200, 255, 350, 0, top, false, false);
+            planet->BlitAlpha(545, 200, 800, 350, 545, top, false, false);
+        }
+    }
+    const int w = 800, h = 600;
+    auto readFrame = [&]() {
+        std::vector<uint8_t> bottomUp(w * h * 3), rgb(w * h * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+        for (int y = 0; y < h; ++y) std::copy_n(&bottomUp[(size_t)(h - 1 - y) * w * 3], w * 3, &rgb[(size_t)y * w * 3]);
+        return rgb;
+    };
+    std::vector<uint8_t> before = readFrame();
+    // Shots spread over the band, on plain ground and on the busiest patches alike.
+    struct Placed {
+        std::string name;
+        int band, x, y;
+    };
+    std::vector<Placed> placed;
+    for (int band = 0; band < 4; ++band) {
+        int x = 14, row = 0;
+        for (const char *name : shots) {
+            for (int copy = 0; copy < 5; ++copy) {
+                placed.push_back({name, band, x, band * 150 + 12 + row * 34});
+                row = (row + 1) % 4;
+                x += x + 13 >= 380 && x < 460 ? 93 : 13; // the ship's place
+            }
+        }
+        ship->BlitAlpha(0, 0, 46, 70, 400, (int16_t)(band * 150 + 40), false, false);
+    }
+    for (const Placed &s : placed) {
+        const Cell &cell = cells[s.name];
+        const Box &box = cell.box;
+        (cell.additive ? added : blended)->BlitAlpha(box.x1, box.y1, box.x2, box.y2, (int16_t)s.x, (int16_t)s.y, false, false);
+    }
+    std::vector<uint8_t> after = readFrame();
+    for (const Placed &s : placed) {
+        const Cell &cell = cells[s.name];
+        const Box &box = cell.box;
+        int cw = box.x2 - box.x1, ch = box.y2 - box.y1, changed = 0, white = 0;
+        for (int y = s.y; y < s.y + ch; ++y)
+            for (int x = s.x; x < s.x + cw; ++x) {
+                const uint8_t *p = &after[((size_t)y * w + x) * 3], *q = &before[((size_t)y * w + x) * 3];
+                // Brighter or another hue: red on the teal planet counts as much as white on black.
+                changed += std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) >= 80;
+                white += std::min({p[0], p[1], p[2]}) >= 225;
+            }
+        // Small bullets need a core of at least 2 × 2; big shots a tenth of their cell.
+        int core = std::max(4, cw * ch / 10);
+        EXPECT_GE(white, core) << s.name << " on band " << s.band << " at " << s.x << "," << s.y << ": white-hot core";
+        // A round shot fills 79 % of its cell; a turned cell keeps a clear margin as well.
+        EXPECT_GE(changed, cw * ch * (cell.turned ? 40 : 45) / 100) << s.name << " on band " << s.band << " at " << s.x << "," << s.y
+                                        << ": stands out over too little of its cell";
+    }
+    EXPECT_TRUE(HeadlessSavePng((std::string(TALVANE_BUILD_DIR) + "/tests/shots_on_backdrops.png").c_str(), after.data(), w, h));
+    delete added;
+    for (auto &entry : pictures) delete entry.second;
+}
+
 } // namespace

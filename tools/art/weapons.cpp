@@ -106,13 +106,30 @@ void Egg(cairo_t *cr, double w, double) {
     cairo_fill(cr);
 }
 
-// Normal-blend shot: a shaded glowing orb with a dark rim so it reads on any backdrop.
-void Orb(cairo_t *cr, double w, double h, Rgb colour) {
-    double r = std::min(w, h) / 2 - 1;
-    Ellipse(cr, w / 2, h / 2, r, r);
-    SetColour(cr, Shade(colour, 0.25));
+// An enemy shot's light: a white-hot core and a strong rim of its colour out to the cell's
+// edge, so that it reads on every backdrop (a soft glow fades into the jungle and the sea).
+void HotShot(cairo_t *cr, double cx, double cy, double rx, double ry, Rgb rim) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_pattern_t *g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 1, 1, 1);
+    Rgb warm = Mix(kWhite, rim, 0.55);
+    cairo_pattern_add_color_stop_rgba(g, 0.62, warm.r, warm.g, warm.b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.8, rim.r, rim.g, rim.b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, rim.r, rim.g, rim.b, 0.7);
+    cairo_set_source(cr, g);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_fill(cr);
-    Glow(cr, w / 2 + r * 0.15, h / 2 - r * 0.15, r * 0.9, Shade(colour, 1.8), colour, 1.0);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
+// Normal-blend shot: the same hot light, blended instead of added.
+void Orb(cairo_t *cr, double w, double h, Rgb colour) {
+    double r = std::min(w, h) / 2 - 0.2;
+    HotShot(cr, w / 2, h / 2, r, r, colour);
 }
 
 // An alien's silhouette pulled towards one colour: after-images and hit flashes.
@@ -328,34 +345,37 @@ std::map<std::string, Painter> Painters() {
             cairo_pattern_destroy(g);
         }
     };
-    p["proj2_bullet"] = [](cairo_t *cr, double w, double h) { Glow(cr, w / 2, h / 2, 3, kEnemyHot, kEnemyGlow); };
-    p["proj4"] = [](cairo_t *cr, double w, double h) {
-        Glow(cr, w / 2, h / 2, std::min(w, h) / 2 - 0.3, kWhite, kLime);
-    };
+    p["proj2_bullet"] = [](cairo_t *cr, double w, double h) { HotShot(cr, w / 2, h / 2, w / 2, h / 2, kEnemyGlow); };
+    p["proj4"] = [](cairo_t *cr, double w, double h) { HotShot(cr, w / 2, h / 2, w / 2 - 0.3, h / 2 - 0.3, kLime); };
     p["proj5_spinner"] = [](cairo_t *cr, double w, double h) {
-        Glow(cr, w / 2, h / 2, 6.8, kMagenta, kMagenta, 0.6);
-        Star(cr, w / 2, h / 2, 3, 6.5, 2, 0);
-        SetColour(cr, Hex(0xffc0ee), 0.95);
+        // Three magenta blades turn round the core.
+        Star(cr, w / 2, h / 2, 3, 7, 3.5, 0);
+        SetColour(cr, kMagenta, 0.9);
+        cairo_fill(cr);
+        HotShot(cr, w / 2, h / 2, 6.9, 6.9, kMagenta);
+        Ellipse(cr, w / 2, h / 2, 3, 3);
+        SetColour(cr, kWhite);
         cairo_fill(cr);
     };
     p["proj6_missile"] = [](cairo_t *cr, double w, double h) {
+        HotShot(cr, w / 2, h * 0.55, w / 2, h * 0.45, kRed);
         Flame(cr, w, h, kEnemyHot, kRed);
         cairo_new_path(cr);
         SymmetricPath(cr, w / 2, {{0, 0.5}, {2.5, 3}, {2.6, 12}, {0, 13}}, true);
-        SetColour(cr, Hex(0xffe0d0));
+        SetColour(cr, kWhite);
         cairo_fill(cr);
     };
-    p["proj7_bullet"] = [](cairo_t *cr, double w, double h) { Glow(cr, w / 2, h / 2, 3, Hex(0xffd0e0), kRed); };
+    p["proj7_bullet"] = [](cairo_t *cr, double w, double h) { HotShot(cr, w / 2, h / 2, w / 2, h / 2, kRed); };
     p["proj8_egg"] = [](cairo_t *cr, double w, double h) { Egg(cr, w, h); };
     p["egg_shadow"] = [](cairo_t *cr, double w, double h) { Egg(cr, w, h); };
     p["proj9_spore"] = [](cairo_t *cr, double w, double h) {
-        Glow(cr, w / 2, h / 2, 6.3, Hex(0xe0ffb0), kLime, 0.9);
-        Star(cr, w / 2, h / 2, 6, 6, 2.6, 0);
-        SetColour(cr, Hex(0xb0ff60), 0.7);
+        Star(cr, w / 2, h / 2, 6, 6.3, 3.5, 0);
+        SetColour(cr, kLime, 0.9);
         cairo_fill(cr);
+        HotShot(cr, w / 2, h / 2, 5.8, 5.8, kLime);
     };
     p["proj10_mortar"] = [](cairo_t *cr, double w, double h) {
-        Glow(cr, w / 2, h / 2, 7, kEnemyHot, kEnemyGlow, 1);
+        HotShot(cr, w / 2, h / 2, 6.8, 6.8, kEnemyGlow);
         cairo_new_path(cr);
         cairo_move_to(cr, 3, h / 2);
         cairo_line_to(cr, w - 3, h / 2);
@@ -371,9 +391,10 @@ std::map<std::string, Painter> Painters() {
     };
     p["proj14"] = [](cairo_t *cr, double w, double h) { Orb(cr, w, h, Hex(0xff3a2a)); };
     p["proj15"] = [](cairo_t *cr, double w, double h) {
-        Star(cr, w / 2, h / 2, 4, w / 2 - 1, 4, 0.4);
+        // Drawn at half size: a fat star, most of it hot.
+        Star(cr, w / 2, h / 2, 4, w / 2 - 0.5, 8.5, 0.4);
         ShadedFill(cr, Hex(0xff5ab4), kLightShip, 1.5);
-        Glow(cr, w / 2, h / 2, 5, kWhite, Hex(0xff5ab4));
+        HotShot(cr, w / 2, h / 2, 11.5, 11.5, Hex(0xff5ab4));
     };
     p["proj16"] = [](cairo_t *cr, double w, double h) { Orb(cr, w, h, Hex(0xff8a1a)); };
     p["halo10"] = [](cairo_t *cr, double w, double h) { Flame(cr, w, h, kEnemyHot, kEnemyGlow); };
