@@ -184,36 +184,31 @@ void SerpentSegment(cairo_t *cr, double w, double h, bool tail) {
 void SerpentHead(cairo_t *cr, double w, double h, bool open) {
     Rgb scale = Hex(0x2f9e8a);
     double cx = w / 2 - 0.5;
+    // One outline for both: the open head is the closed one with its jaw dropped, so the
+    // bite does not jump.
+    cairo_new_path(cr);
+    SymmetricPath(cr, cx, {{0, 1}, {15, 6}, {w / 2 - 2, 24}, {19, 44}, {10, 58}, {0, h - 2}}, true);
+    ShadedFill(cr, scale, kLightShip, 1.2);
     if (open) {
-        // Jaws apart: the red mouth shows between them at the bottom (front).
+        // The gullet between the upper jaw and the dropped lower one, fangs hanging into it.
         cairo_new_path(cr);
-        SymmetricPath(cr, cx, {{0, 30}, {14, 40}, {15, 58}, {6, h - 1}, {0, h - 6}}, true);
-        SetColour(cr, Hex(0x8a1020));
+        SymmetricPath(cr, cx, {{0, 44}, {11, 47}, {13, 53}, {8, h - 7}, {0, h - 5}}, true);
+        SetColour(cr, Hex(0x6a0c18));
         cairo_fill_preserve(cr);
-        SetColour(cr, Hex(0x2a0508));
-        cairo_set_line_width(cr, 1);
+        SetColour(cr, Hex(0x1a0306));
+        cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-        Glow(cr, cx, 54, 8, Hex(0xffd070), Hex(0xff4010), 0.9);
+        Glow(cr, cx, 53, 7, Hex(0xffd070), Hex(0xff4010), 0.9);
         for (int side = -1; side <= 1; side += 2) {
-            cairo_new_path(cr);
-            cairo_save(cr);
-            cairo_translate(cr, cx + side * 8, 22);
-            cairo_rotate(cr, -side * 0.22);
-            SymmetricPath(cr, 0, {{0, 0}, {10, 8}, {9, 30}, {3, 41}, {0, 42}}, true);
-            cairo_restore(cr);
-            ShadedFill(cr, scale, kLightShip, 1.2);
             for (int t = 0; t < 3; ++t) {
+                double fx = cx + side * (3 + t * 3.2), fy = 46 + t * 1.5;
                 cairo_new_path(cr);
-                double fx = cx + side * (5 + t * 2.5) + side * 4, fy = 58 - t * 6;
-                PolyPath(cr, {{fx - 1.5, fy - 3}, {fx - side * 3, fy}, {fx + 1.5, fy - 3}});
+                PolyPath(cr, {{fx - 1.4, fy}, {fx, fy + (t == 2 ? 6 : 3.5)}, {fx + 1.4, fy}});
                 SetColour(cr, Hex(0xfff4e0));
                 cairo_fill(cr);
             }
         }
     } else {
-        cairo_new_path(cr);
-        SymmetricPath(cr, cx, {{0, 1}, {15, 6}, {w / 2 - 2, 24}, {19, 44}, {10, 58}, {0, h - 2}}, true);
-        ShadedFill(cr, scale, kLightShip, 1.2);
         cairo_new_path(cr);
         cairo_move_to(cr, cx - 9, 53);
         cairo_curve_to(cr, cx - 4, 58, cx + 4, 58, cx + 9, 53);
@@ -223,7 +218,7 @@ void SerpentHead(cairo_t *cr, double w, double h, bool open) {
     }
     // Eyes face the front (down), lit yellow.
     for (int side = -1; side <= 1; side += 2) {
-        double ex = cx + side * 11, ey = open ? 34 : 38;
+        double ex = cx + side * 11, ey = 38;
         Ellipse(cr, ex, ey, 4.2, 3.2);
         SetColour(cr, Hex(0x101010));
         cairo_fill(cr);
