@@ -37,8 +37,6 @@ void Wing(cairo_t *cr, int side, double span, Rgb colour) {
 void DrawPlayerShip(cairo_t *cr, int frame) {
     double bank = frame == 1 ? 1 : frame == 2 ? -1 : 0; // +1 = banking right
     double cx = 23;
-    // Engine glow under everything.
-    for (int side = -1; side <= 1; side += 2) Glow(cr, cx + side * 5, 63, 6, {1, 1, 1}, Hex(0xff9a30), 0.9);
     // The wing on the side the ship rolls towards is foreshortened.
     Rgb wingColour = Hex(0x8d9cb8);
     Wing(cr, 1, 1.0 - 0.38 * std::max(0.0, bank), bank > 0 ? Shade(wingColour, 0.7) : bank < 0 ? Shade(wingColour, 1.25) : wingColour);
@@ -73,6 +71,19 @@ void DrawPlayerShip(cairo_t *cr, int frame) {
         cairo_fill(cr);
     }
     Dome(cr, cx + shift + bank * 1.3, 22, 3.6 - std::fabs(bank) * 0.6, 6.5, Hex(0x2a9ad8), kLightShip);
+    // The exhaust over the nozzles' ends: a yellow flame round a white-hot core (drawn under
+    // the hull, it showed only as a brown rim).
+    for (int side = -1; side <= 1; side += 2) {
+        double ex = cx + shift + side * 5;
+        cairo_save(cr);
+        cairo_translate(cr, ex, 64.5);
+        cairo_scale(cr, 1, 1.5);
+        Glow(cr, 0, 0, 3, {1, 1, 0.85}, Hex(0xffc030), 1);
+        cairo_restore(cr);
+        Ellipse(cr, ex, 63.8, 1.5, 2.2);
+        SetColour(cr, {1, 1, 0.92});
+        cairo_fill(cr);
+    }
 }
 
 void DrawPickup(cairo_t *cr, int kind, int size) {
