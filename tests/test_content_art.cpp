@@ -413,6 +413,37 @@ TEST(ContentArt, ColourUnderTransparentPixels) {
     EXPECT_LT(black, hidden / 20);
 }
 
+// The game steps the pen by each glyph's advance, which can be shorter than its box: every
+// glyph keeps the column before the next pen position clear, so neighbours never touch, and
+// leaves at most three blank columns in its step, so none stands apart either.
+TEST(ContentArt, FontGlyphsKeepEvenGaps) {
+    struct FontFile {
+        const char *path;
+        const GlyphEntry *table;
+    };
+    for (const FontFile &font : {FontFile{"gfx/trebuchet.tga", kTrebuchetGlyphs}, FontFile{"gfx/rotw.tga", kRotwGlyphs},
+                                 FontFile{"gfx/fonte2.tga", kFonte2Glyphs}}) {
+        SCOPED_TRACE(font.path);
+        Decoded picture(kData + font.path);
+        ASSERT_TRUE(picture.loaded);
+        for (const GlyphEntry *g = font.table; g->character; ++g) {
+            if (g->character == ' ') continue;
+            int inkLeft = -1, inkRight = -1;
+            for (int x = g->x1; x <= g->x2; ++x)
+                for (int y = g->y1; y <= g->y2; ++y)
+                    if (picture.Alpha(x, y) > 0) {
+                        if (inkLeft < 0) inkLeft = x - g->x1;
+                        inkRight = x - g->x1;
+                    }
+            ASSERT_GE(inkLeft, 0) << "'" << g->character << "' has no ink";
+            int rightGap = g->advance - 1 - inkRight;
+            EXPECT_GE(rightGap, 1) << "'" << g->character << "' touches the glyph after it";
+            EXPECT_LE(inkLeft + rightGap, 3) << "'" << g->character << "' leaves " << inkLeft << " + " << rightGap
+                                             << " blank columns";
+        }
+    }
+}
+
 // The backdrops as the game lays them, layers at their starting offsets: the sea under its
 // water, the lava (at its brightest pulse, 0.9) under the rock plates, the planet's base with
 // the planets and the edge strips over it. Fills luma in 0..1, rows top down.

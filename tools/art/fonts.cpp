@@ -41,6 +41,8 @@ struct FontStyle {
 std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontStyle &style) {
     int boxW = g.x2 - g.x1 + 1, boxH = g.y2 - g.y1 + 1;
     int margin = style.outlined ? 1 : 0;
+    // A drop shadow falls down-left only: no outline column on the right.
+    int marginRight = style.shadowOnly ? 0 : margin;
     std::vector<double> coverage(boxW * boxH, 0.0);
     // Pixel size from the capital height of the face.
     double pixelSize = style.capHeight / 0.729;
@@ -53,15 +55,19 @@ std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontSty
     double inkTop = box.yMax / 64.0, inkBottom = box.yMin / 64.0; // y up from the baseline
     // Baseline as a pixel edge: the baseline row is the last row above it.
     double baselineY = style.baseline + 1 - margin;
-    // The pen steps by the box width, so a plain glyph keeps its right column free to stay
-    // apart from the next one (an outlined glyph has its outline pixel on both sides); a
-    // full stop, usually followed by a space, keeps both columns of its tiny box.
-    int gap = !style.outlined && (boxW >= 3 || std::isalnum(g.character)) ? 1 : 0;
-    double roomW = boxW - 2 * margin - gap, roomAbove = baselineY - margin, roomBelow = boxH - margin - baselineY;
+    // The pen steps by the glyph's advance, which can be a column or two short of its box:
+    // every column from the advance on and the one before it stay clear (outline included),
+    // so each glyph keeps one free column from the next, the full stop and "I" too.
+    int gap = boxW > 1 ? boxW - g.advance + 1 : 0;
+    double roomW = boxW - margin - marginRight - gap, roomAbove = baselineY - margin, roomBelow = boxH - margin - baselineY;
     // Widen a glyph a little towards a box drawn wider than our face's letter (never
     // more than a third), narrow it to a smaller one.
-    double sx = std::min(4.0 / 3.0, roomW / std::max(0.01, inkRight - inkLeft));
+    // A slash may lean further and fill its wide box, or it stands apart from its neighbours.
+    double widest = g.character == '/' ? 3.0 : 4.0 / 3.0;
+    double sx = std::min(widest, roomW / std::max(0.01, inkRight - inkLeft));
     double sy = inkTop > 0 ? std::min(1.0, roomAbove / inkTop) : 1.0;
+    // A full stop squeezed to one column grows a little upwards to stay a visible dot.
+    if (g.character == '.' && roomW < 2) sy *= 1.4;
     // A tail below the baseline (J, Q, @) in a box with little room under it: keep the
     // top where it is and squeeze the whole glyph down to the box bottom, so the tail
     // shows instead of being cut off.
@@ -76,7 +82,7 @@ std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontSty
         }
     }
     // Centre the ink horizontally in the box.
-    double penX = (boxW - gap) / 2.0 - (inkLeft + inkRight) / 2.0 * sx;
+    double penX = (margin + boxW - gap - marginRight) / 2.0 - (inkLeft + inkRight) / 2.0 * sx;
     FT_Matrix matrix = {(FT_Fixed)std::lround(sx * 65536), 0, 0, (FT_Fixed)std::lround(sy * 65536)};
     FT_Outline_Transform(&face->glyph->outline, &matrix);
     FT_Outline_Translate(&face->glyph->outline, (FT_Pos)std::lround(penX * 64),
@@ -97,7 +103,7 @@ std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontSty
     if (margin)
         for (int y = 0; y < boxH; ++y)
             for (int x = 0; x < boxW; ++x)
-                if (x < margin || y < margin || x >= boxW - margin || y >= boxH - margin) coverage[y * boxW + x] = 0;
+                if (x < margin || y < margin || x >= boxW - gap - marginRight || y >= boxH - margin) coverage[y * boxW + x] = 0;
     return coverage;
 }
 
