@@ -25,6 +25,7 @@ namespace {
 const std::string kAudio = std::string(TALVANE_BUILD_DIR) + "/data/audio/";
 constexpr double kCeiling = 0.891251;   // -1 dBFS
 constexpr double kSilent = 0.01;        // a file whose peak stays under -40 dBFS is silence
+constexpr double kClickFree = 0.003;    // how far from zero a one-shot may start or end
 
 // Lengths the game relies on, in seconds; the rest only have to be short effects.
 struct LengthRange {
@@ -107,6 +108,75 @@ bool ReadHeader(const std::string &path, Header *h)
     return true;
 }
 
+// The whole file as 16-bit samples: OGG decoded through the engine's in-memory
+// reader, as the stream does; WAV read from its data chunk.
+bool ReadSamples(const std::string &path, std::vector<int16_t> &pcm, int *channels, long *rate)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
+    fclose(f);
+    pcm.clear();
+    if (!EndsWith(path, ".ogg")) {
+        Header h;
+        if (!ReadHeader(path, &h) || bytes.size() < 44 + 2 * static_cast<size_t>(h.frames) * h.channels)
+            return false;
+        pcm.resize(static_cast<size_t>(h.frames) * h.channels);
+        memcpy(pcm.data(), bytes.data() + 44, pcm.size() * 2);
+        *channels = h.channels;
+        *rate = h.rate;
+        return true;
+    }
+    MemoryFile memory{bytes.data(), static_cast<int64_t>(bytes.size()), 0};
+    OggVorbis_File vf;
+    ov_callbacks callbacks = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
+    if (ov_open_callbacks(&memory, &vf, nullptr, 0, callbacks) != 0)
+        return false;
+    vorbis_info *info = ov_info(&vf, -1);
+    *channels = info->channels;
+    *rate = info->rate;
+    char buffer[16384];
+    int section = 0;
+    for (long got; (got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0;) {
+        size_t at = pcm.size();
+        pcm.resize(at + got / 2);
+        memcpy(pcm.data() + at, buffer, got / 2 * 2);
+    }
+    ov_clear(&vf);
+    return !pcm.empty();
+}
+
+// Plays a looping stream and pulls the mix like a device, but waits at each half
+// boundary until the refill thread has written the half it was woken for, so what
+// is heard never depends on timing.
+std::vector<int16_t> PullLoopingStream(SoundClip &stream, long frames)
+{
+    constexpr long kHalf = kStreamHalfSize / 4; // stereo 16-bit frames a half
+    std::vector<int16_t> all;
+    all.reserve(2 * static_cast<size_t>(frames));
+    for (long pulled = 0; pulled < frames;) {
+        long n = std::min({frames - pulled, kHalf - pulled % kHalf, 2048L});
+        std::vector<int16_t> part = Pull(static_cast<int>(n));
+        all.insert(all.end(), part.begin(), part.end());
+        pulled += n;
+        if (pulled % kHalf != 0 || !stream.IsPlaying())
+            continue;
+        uint32_t want = static_cast<uint32_t>(pulled / kHalf) + 1;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (stream.StreamRefills() < want && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (stream.StreamRefills() < want) {
+            ADD_FAILURE() << "the refill thread never came";
+            break;
+        }
+    }
+    return all;
+}
+
 // The mix's left channel as -1..1, with the clip's gain taken back out.
 std::vector<double> Left(const std::vector<int16_t> &stereo, double gain)
 {
@@ -179,6 +249,15 @@ TEST_F(ContentSound, EveryBankFileLoadsPlaysAndFitsItsUse)
         EXPECT_EQ(h.channels, 1);
         EXPECT_EQ(h.rate, kHeadlessAudioRate);
 
+        if (!entry.loop) {
+            // A one-shot starts and ends at silence (within -50 dBFS), or it clicks.
+            std::vector<int16_t> pcm;
+            int channels = 0;
+            long rate = 0;
+            ASSERT_TRUE(ReadSamples(path, pcm, &channels, &rate));
+            EXPECT_LE(std::abs(pcm.front()), kClickFree * 32768) << "first sample";
+            EXPECT_LE(std::abs(pcm.back()), kClickFree * 32768) << "last sample";
+        }
         SoundClip clip;
         ASSERT_TRUE(clip.Load(path.c_str(), 100, entry.loop, 1));
         clip.Play();
@@ -254,41 +333,92 @@ TEST_F(ContentSound, EveryMusicTrackStreamsAndLoopsWithoutAClick)
         stream.Stop();
         EXPECT_GT(heardPeak, 328);
 
-        // Decode it whole through the engine's in-memory reader, as the stream does.
-        FILE *f = fopen(path.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        std::vector<uint8_t> bytes;
-        uint8_t block[65536];
-        for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;)
-            bytes.insert(bytes.end(), block, block + n);
-        fclose(f);
-        MemoryFile memory{bytes.data(), static_cast<int64_t>(bytes.size()), 0};
-        OggVorbis_File vf;
-        ov_callbacks callbacks = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
-        ASSERT_EQ(ov_open_callbacks(&memory, &vf, nullptr, 0, callbacks), 0);
-        vorbis_info *info = ov_info(&vf, -1);
-        int channels = info->channels;
-        long rate = info->rate;
+        // Decoded whole through the engine's in-memory reader, as the stream does.
+        std::vector<int16_t> pcm;
+        int channels = 0;
+        long rate = 0;
+        ASSERT_TRUE(ReadSamples(path, pcm, &channels, &rate));
         EXPECT_EQ(channels, 2);
         EXPECT_EQ(rate, 44100);
-        std::vector<int16_t> pcm;
-        char buffer[16384];
-        int section = 0;
-        for (long got; (got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0;) {
-            size_t at = pcm.size();
-            pcm.resize(at + got / 2);
-            memcpy(pcm.data() + at, buffer, got / 2 * 2);
-        }
-        ov_clear(&vf);
-
         double seconds = pcm.size() / 2.0 / rate;
         EXPECT_GE(seconds, 60.0);
         EXPECT_LE(seconds, 150.0);
         int peak = Peak(pcm);
         EXPECT_LE(peak / 32768.0, kCeiling);
         EXPECT_GT(peak / 32768.0, 0.1);
-        // The stream rewinds to the start: both ends meet near silence, on each channel.
-        for (int c = 0; c < 2; c++)
-            EXPECT_LE(std::abs(pcm[pcm.size() - 2 + c] - pcm[c]), 328) << "channel " << c;
+    }
+}
+
+// The stream refills whole halves and leaves what follows the end of the file
+// silent, so a track must end exactly on a half. Heard through the engine: one
+// half of silence as it starts, then the track twice over, every frame as decoded,
+// with no run of silence and no jump where the end runs into the start.
+TEST_F(ContentSound, EveryMusicTrackLoopsThroughTheStreamWithoutAGap)
+{
+    constexpr long kHalf = kStreamHalfSize / 4;
+    const double gain = std::pow(10.0, SoundClip::VolumeTableEntry(99) / 2000.0);
+    for (const char *name : kMusic) {
+        SCOPED_TRACE(name);
+        std::string path = kAudio + name;
+        std::vector<int16_t> pcm;
+        int channels = 0;
+        long rate = 0;
+        ASSERT_TRUE(ReadSamples(path, pcm, &channels, &rate));
+        ASSERT_EQ(channels, 2);
+        const long frames = static_cast<long>(pcm.size() / 2);
+        EXPECT_EQ(frames % kHalf, 0) << frames << " frames";
+
+        SoundClip stream;
+        ASSERT_TRUE(stream.OpenStream(path.c_str()));
+        stream.SetVolume(100);
+        stream.PlayStream(true);
+        std::vector<int16_t> mix = PullLoopingStream(stream, kHalf + 2 * frames + kHalf);
+        stream.Stop();
+        ASSERT_EQ(mix.size(), 2u * (kHalf + 2 * frames + kHalf));
+        EXPECT_LE(Peak(mix, 0, 2 * kHalf), 0);
+
+        // Where the mix first leaves the track, and any run of silence longer than
+        // the track's own: a refill that left part of a half (or all of it) empty.
+        auto longestSilence = [](const std::vector<int16_t> &s, long from, long to, long *at) {
+            long run = 0, longest = 0;
+            for (long k = from; k < to; k++) {
+                run = s[2 * k] == 0 && s[2 * k + 1] == 0 ? run + 1 : 0;
+                if (run > longest) {
+                    longest = run;
+                    *at = k - run + 1;
+                }
+            }
+            return longest;
+        };
+        long firstWrong = -1;
+        for (long k = kHalf; k < static_cast<long>(mix.size() / 2) && firstWrong < 0; k++) {
+            long t = (k - kHalf) % frames;
+            for (int c = 0; c < 2; c++) {
+                double want = pcm[2 * t + c] * gain;
+                if (std::fabs(mix[2 * k + c] - want) > 2.0 + 0.002 * std::fabs(want))
+                    firstWrong = k;
+            }
+        }
+        EXPECT_EQ(firstWrong, -1) << "frame " << firstWrong - kHalf << " of the loop, "
+                                  << (firstWrong - kHalf) % frames << " into the track";
+        std::vector<int16_t> twice(pcm);
+        twice.insert(twice.end(), pcm.begin(), pcm.end());
+        long trackAt = 0, mixAt = 0;
+        long inTrack = longestSilence(twice, 0, 2 * frames, &trackAt);
+        long inMix = longestSilence(mix, kHalf, static_cast<long>(mix.size() / 2), &mixAt);
+        EXPECT_LE(inMix, inTrack) << inMix * 1000.0 / rate << " ms of silence at frame "
+                                  << (mixAt - kHalf) % frames << " of the track";
+
+        // At the two joins the step from the last frame to the first is no bigger
+        // than the steps the music itself makes (its 99.9th percentile).
+        std::vector<int> steps;
+        for (size_t i = 2; i < pcm.size(); i++)
+            steps.push_back(std::abs(pcm[i] - pcm[i - 2]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+        double allowance = std::max(steps[steps.size() * 999 / 1000] * gain, 8.0);
+        for (long join = kHalf + frames; join < static_cast<long>(mix.size() / 2); join += frames)
+            for (int c = 0; c < 2; c++)
+                EXPECT_LE(std::abs(mix[2 * join + c] - mix[2 * join - 2 + c]), allowance)
+                    << "join at " << join << ", channel " << c;
     }
 }

@@ -46,5 +46,9 @@ bool WriteClip(Clip &clip, const std::string &dir, ClipReport &report, std::stri
 constexpr double kCeilingDb = -1.0;  // no file may peak above this
 constexpr double kTargetDb = -24.0;  // loudness of an effect as heard in play
 constexpr double kMusicTargetDb = -20.0;  // music a little under the effects' peaks
+// The game's music stream refills 16384-byte halves: 4096 stereo 16-bit frames.
+constexpr int kStreamBlockFrames = 4096;
+// How far from silence a one-shot's first and last sample may be (about -50 dBFS).
+constexpr double kEdgeTolerance = 0.003;
 
 }  // namespace snd

@@ -384,7 +384,10 @@ bool RenderEffect(const std::string &path, Clip &clip, std::string &error) {
                                                  left[first + frames + i] * std::cos(w * kPi / 2));
         }
     } else {
-        // A one-shot ends in silence whatever its layers did.
+        // A one-shot starts and ends in silence whatever its layers did. The fade in
+        // is 4 ms, not 1: the codec smears a sharp onset over its first short block.
+        size_t head = std::min(frames, static_cast<size_t>(0.004 * rate));
+        for (size_t i = 0; i < head; ++i) clip.samples[i] *= static_cast<float>(i / double(head));
         size_t tail = std::min(frames, static_cast<size_t>(0.005 * rate));
         for (size_t i = 0; i < tail; ++i) clip.samples[frames - 1 - i] *= static_cast<float>(i / double(tail));
     }

@@ -190,6 +190,42 @@ void Measure(const Clip &pcm, const Clip &clip, size_t bytes, ClipReport &report
             pcm.samples[(frames - 1) * pcm.channels + c] - pcm.samples[c])));
 }
 
+// What the game hears at the ends of the written file: a one-shot must start
+// and end at silence, a loop's last sample must run on into its first.
+bool CheckEnds(const Clip &pcm, const Clip &clip, std::string &error) {
+    size_t frames = pcm.samples.size() / pcm.channels;
+    if (frames < 2) {
+        error = clip.name + ": has no samples";
+        return false;
+    }
+    char why[160];
+    for (int c = 0; c < pcm.channels; ++c) {
+        double first = std::fabs(pcm.samples[c]), last = std::fabs(pcm.samples[(frames - 1) * pcm.channels + c]);
+        if (!clip.loop && (first > kEdgeTolerance || last > kEdgeTolerance)) {
+            std::snprintf(why, sizeof why, ": starts at %.4f and ends at %.4f of full scale (at most %.4f): a click",
+                          first, last, kEdgeTolerance);
+            error = clip.name + why;
+            return false;
+        }
+        if (!clip.loop) continue;
+        // A loop may jump at its join no more than it does from one sample to the next.
+        std::vector<float> steps;
+        for (size_t i = 1; i < frames; ++i)
+            steps.push_back(std::fabs(pcm.samples[i * pcm.channels + c] - pcm.samples[(i - 1) * pcm.channels + c]));
+        size_t at = steps.size() * 999 / 1000;
+        std::nth_element(steps.begin(), steps.begin() + at, steps.end());
+        double allowed = std::max(static_cast<double>(steps[at]), kEdgeTolerance);
+        double jump = std::fabs(pcm.samples[(frames - 1) * pcm.channels + c] - pcm.samples[c]);
+        if (jump > allowed) {
+            std::snprintf(why, sizeof why, ": the loop jumps %.4f at its join (its own steps reach %.4f): a click",
+                          jump, allowed);
+            error = clip.name + why;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteClip(Clip &clip, const std::string &dir, ClipReport &report, std::string &error) {
@@ -203,11 +239,11 @@ bool WriteClip(Clip &clip, const std::string &dir, ClipReport &report, std::stri
             return false;
         }
         Measure(clip, clip, bytes.size(), report);
-        return true;
+        return CheckEnds(clip, clip, error);
     }
     // Music is long and stereo: a moderate quality keeps the pack small and
-    // the build quick; short effects can afford a little more.
-    float quality = clip.channels == 2 ? 0.3f : 0.4f;
+    // the build quick; short effects can afford more, and need it for a clean onset.
+    float quality = clip.channels == 2 ? 0.3f : 0.7f;
     const double ceiling = DbToGain(kCeilingDb);
     for (int attempt = 0; attempt < 5; ++attempt) {
         std::vector<unsigned char> bytes;
@@ -223,7 +259,7 @@ bool WriteClip(Clip &clip, const std::string &dir, ClipReport &report, std::stri
         double peak = Peak(decoded.samples);
         if (peak < ceiling * 0.995) {
             Measure(decoded, clip, bytes.size(), report);
-            return true;
+            return CheckEnds(decoded, clip, error);
         }
         float scale = static_cast<float>(ceiling * 0.97 / peak);
         for (float &s : clip.samples) s *= scale;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -28,6 +29,7 @@ struct Instrument {
     double gain = 0.3, pan = 0, echo = 0, verb = 0, duck = 0, sub = 0;
     double vibRate = 0, vibDepth = 0;
     bool drums = false;
+    double kitTune = 1, kitDecay = 1;  // drums: pitch and length of the drum bodies
 };
 
 struct Chord {
@@ -173,10 +175,11 @@ void RenderNote(const Instrument &inst, const Note &note, double rate, std::vect
     }
 }
 
-// The drum kit: each piece rendered once in a few variants, then mixed in.
-std::vector<float> DrumSound(char piece, double rate, uint32_t seed) {
+// The drum kit: each piece rendered once in a few variants, then mixed in. A
+// kit's tune and decay give every mood its own drums from the same pieces.
+std::vector<float> DrumSound(char piece, double rate, uint32_t seed, double tune, double decay) {
     double length = piece == 'c' ? 1.6 : piece == 'o' ? 0.35 : piece == 'k' ? 0.45 : 0.3;
-    size_t n = static_cast<size_t>(length * rate);
+    size_t n = static_cast<size_t>(length * decay * rate);
     std::vector<float> out(n, 0.0f);
     Oscillator tone, noise;
     noise.wave = Wave::Noise;
@@ -194,18 +197,18 @@ std::vector<float> DrumSound(char piece, double rate, uint32_t seed) {
     default: f1.Set(3000, 0, rate); f2.Set(4000, 0.2, rate); break;
     }
     for (size_t i = 0; i < n; ++i) {
-        double t = i / rate, x = 0;
+        double t = i / rate / decay, x = 0;
         double w = noise.Step(rate, rate);
         switch (piece) {
         case 'k': {
             double f = 45 + 120 * std::exp(-t / 0.03);
-            x = tone.Step(f, rate) * std::exp(-t / 0.16) * 1.1;
+            x = tone.Step(f * tune, rate) * std::exp(-t / 0.16) * 1.1;
             x += f2.Step(w) * std::exp(-t / 0.004) * 0.5;  // the beater's click
             x = std::tanh(x * 1.5);
             break;
         }
         case 's': {
-            double body = tone.Step(185 - 30 * std::min(1.0, t / 0.05), rate) * std::exp(-t / 0.05) * 0.6;
+            double body = tone.Step((185 - 30 * std::min(1.0, t / 0.05)) * tune, rate) * std::exp(-t / 0.05) * 0.6;
             x = body + (f1.Step(w) * 0.7 + f2.Step(w) * 0.5) * std::exp(-t / 0.09);
             break;
         }
@@ -215,7 +218,7 @@ std::vector<float> DrumSound(char piece, double rate, uint32_t seed) {
         case 'c': x = (f1.Step(w) * 0.3 + f2.Step(w) * 0.2) * std::exp(-t / 0.5); break;
         case 't': case 'u': {
             double top = piece == 't' ? 190 : 120;
-            x = tone.Step(top * (0.75 + 0.25 * std::exp(-t / 0.05)), rate) * std::exp(-t / 0.2);
+            x = tone.Step(top * tune * (0.75 + 0.25 * std::exp(-t / 0.05)), rate) * std::exp(-t / 0.2);
             x += f2.Step(w) * std::exp(-t / 0.01) * 0.2;
             break;
         }
@@ -290,6 +293,7 @@ bool ParseInstrument(const std::vector<std::string> &t, Instrument &inst, std::s
         else if (key == "duck") { ok = need(1); inst.duck = v[0]; }
         else if (key == "sub") { ok = need(1); inst.sub = v[0]; }
         else if (key == "vib") { ok = need(2); if (ok) { inst.vibRate = v[0]; inst.vibDepth = v[1]; } }
+        else if (key == "kit") { ok = need(2); if (ok) { inst.kitTune = std::clamp(v[0], 0.25, 4.0); inst.kitDecay = std::clamp(v[1], 0.25, 4.0); } }
         else { why = "unknown instrument key '" + key + "'"; return false; }
         if (!ok) return false;
     }
@@ -438,7 +442,22 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
     int totalBars = 0;
     for (const std::string &name : score.song) totalBars += score.sections[name].bars;
     double songTime = totalBars * barTime, tail = 4.0;
-    size_t frames = static_cast<size_t>(songTime * rate), total = static_cast<size_t>((songTime + tail) * rate);
+    // The stream refills whole blocks and leaves the rest of the last one silent:
+    // a song must end exactly on a block, or every loop drops out mid-beat.
+    double exact = songTime * rate;
+    long blocks = std::max(1L, std::lround(exact / kStreamBlockFrames));
+    if (std::fabs(exact - blocks * kStreamBlockFrames) > 1.0) {
+        char why[256];
+        std::snprintf(why, sizeof why,
+                      ": %d bars at tempo %g last %.1f frames, not a whole number of %d-frame stream blocks; "
+                      "tempo %.6f makes it %ld blocks",
+                      totalBars, score.tempo, exact, kStreamBlockFrames,
+                      score.tempo * exact / (blocks * kStreamBlockFrames), blocks);
+        error = path + why;
+        return false;
+    }
+    size_t frames = static_cast<size_t>(blocks) * kStreamBlockFrames;
+    size_t total = frames + static_cast<size_t>(tail * rate);
 
     // Collect the notes of every instrument, then render each instrument's bus.
     std::map<std::string, std::vector<Note>> notes;
@@ -535,7 +554,7 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
             std::map<char, std::vector<std::vector<float>>> kit;
             for (char piece : std::string("kshoctup"))
                 for (int variant = 0; variant < 4; ++variant)
-                    kit[piece].push_back(DrumSound(piece, rate, 1000 + piece * 10 + variant));
+                    kit[piece].push_back(DrumSound(piece, rate, 1000 + piece * 10 + variant, inst.kitTune, inst.kitDecay));
             static const std::map<char, double> kPan = {{'h', 0.25}, {'o', 0.25}, {'t', -0.3}, {'u', 0.3},
                                                         {'c', -0.2}, {'p', 0.1}};
             int count = 0;
@@ -595,12 +614,6 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
         clip.samples[2 * i] = mixL[i];
         clip.samples[2 * i + 1] = mixR[i];
     }
-    // The engine leaves a short silence at each rewind: both ends meet it softly.
-    size_t fadeIn = static_cast<size_t>(0.004 * rate), fadeOut = static_cast<size_t>(0.03 * rate);
-    for (size_t i = 0; i < fadeIn; ++i)
-        for (int c = 0; c < 2; ++c) clip.samples[2 * i + c] *= static_cast<float>(i / double(fadeIn));
-    for (size_t i = 0; i < fadeOut; ++i)
-        for (int c = 0; c < 2; ++c) clip.samples[2 * (frames - 1 - i) + c] *= static_cast<float>(i / double(fadeOut));
     // Music sits under the effects; a soft ceiling takes the odd drum peak.
     double loudness = Loudness(clip.samples, 2, rate);
     double gain = DbToGain(kMusicTargetDb + clip.level - loudness);
