@@ -3,6 +3,7 @@
 // page and the launcher picture. Labels sit exactly over the areas the game clicks.
 #include "art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -311,8 +312,12 @@ void MakeMenuStrip(const ArtPaths &paths) {
         Rect rows;
     } entries[] = {{"Play", {0, 0, 112, 37}}, {"Options", {0, 38, 112, 65}}, {"Quit", {0, 66, 112, 96}}};
     std::vector<NamedRect> cells;
+    // One size for the three words: the largest at which each fits its width and the
+    // shortest row.
+    double size = 25;
+    for (auto &e : entries) size = std::min({size, FitFace(cr, Face::SansBold, 25, e.text, 104), double(e.rows.Height()) * 0.8});
     for (auto &e : entries) {
-        SetFace(cr, Face::SansBold, e.rows.Height() > 28 ? 25 : 21);
+        SetFace(cr, Face::SansBold, size);
         double baseline = e.rows.y1 + e.rows.Height() * 0.5 + 8;
         FancyText(cr, e.text, 56, baseline, 0.5, Hex(0x3a7aff), Hex(0x0a1a5a), Hex(0xffffff), 0);
         cells.push_back({e.text, e.rows});
@@ -406,11 +411,18 @@ void MakeOptions(const ArtPaths &paths) {
     SetFace(cr, Face::SansBold, 22);
     FancyText(cr, "Difficulty", 332, 388, 1, kWhite, Hex(0xa0c0ff), kInk, 2);
     FancyText(cr, "Scene", 332, 503, 1, kWhite, Hex(0xa0c0ff), kInk, 2);
+    // One size per row of buttons: the largest at which every label of the row fits.
+    auto rowSize = [&](bool narrow) {
+        double size = narrow ? 14 : 18;
+        for (auto &b : buttons)
+            if ((b.zone.Width() < 60) == narrow) size = std::min(size, FitFace(cr, Face::CondensedBold, size, b.label, b.zone.Width() - 8));
+        return size;
+    };
+    const double narrowSize = rowSize(true), wideSize = rowSize(false);
     for (auto &b : buttons) {
         Panel(cr, b.zone.x1 + 1, b.zone.y1 + 1, b.zone.x2 - 1, b.zone.y2 - 1, Hex(0x2a4a8a));
         bool narrow = b.zone.Width() < 60;
-        double size = narrow ? 14 : 18;
-        FitFace(cr, Face::CondensedBold, size, b.label, b.zone.Width() - 8);
+        SetFace(cr, Face::CondensedBold, narrow ? narrowSize : wideSize);
         double baseline = narrow ? b.zone.y1 + 34 : b.zone.y1 + 29;
         PlainText(cr, b.label, (b.zone.x1 + b.zone.x2) / 2.0, baseline, 0.5, kWhite);
         MarkerSlot(cr, b.markerX, b.markerY);
