@@ -315,7 +315,7 @@ TEST_F(ContentSound, EveryBankFileLoadsPlaysAndFitsItsUse)
         EXPECT_NEAR(level, median, 8.0) << name;
 }
 
-TEST_F(ContentSound, EveryMusicTrackStreamsAndLoopsWithoutAClick)
+TEST_F(ContentSound, EveryMusicTrackStreamsAndFitsItsUse)
 {
     for (const char *name : kMusic) {
         SCOPED_TRACE(name);
