@@ -358,7 +358,16 @@ void Launcher(cairo_t *cr, bool bombard) { // types 12 and 21, 52×70
 
 void Lancer(cairo_t *cr, int frame) { // type 16, 58×62
     Rgb c = Hex(0x20a0b0);
-    Sharp(cr, 29, {{0, 3}, {8, 8}, {18, 16}, {28, 34}, {22, 44}, {12, 40}, {10, 58}, {0, 54}}, c, 1.2);
+    // The blades beat: spread, half folded, swept back along the body, so the slow
+    // three-frame cycle shows in play.
+    double sweep = frame * 5.5, reach = 28 - frame * 5;
+    Sharp(cr, 29, {{0, 3}, {8, 8}, {18, 16 + sweep * 0.5}, {reach, 34 + sweep}, {reach - 6, 44 + sweep * 0.8},
+                   {12, 40}, {10, 58}, {0, 54}}, c, 1.2);
+    // Running lights along the blades, one pair lit per frame.
+    for (int side = -1; side <= 1; side += 2) {
+        double lx = 29 + side * (reach - 8), ly = 36 + sweep * 0.9;
+        Glow(cr, lx, ly, 3.2, {1, 1, 1}, Hex(0x40ffff), 0.4 + 0.3 * frame);
+    }
     Sharp(cr, 29, {{0, 8}, {6, 14}, {7, 34}, {0, 38}}, Hex(0x0c3a44));
     // Laser crystal at the nose, brighter frame by frame while it charges.
     cairo_new_path(cr);
@@ -492,7 +501,19 @@ void Colossus(cairo_t *cr, int frame) { // type 22, 200×190; frames normal, cha
     }
     for (int side = -1; side <= 1; side += 2) {
         Dome(b, 100 + side * 68, 104, 9, 9, Hex(0x8a8a9a), L);
-        Glow(b, 100 + side * 68, 104, 4, {1, 1, 1}, kEnemyGlow, frame == 1 ? 0.9 : 0.5);
+        Glow(b, 100 + side * 68, 104, frame == 1 ? 8 : 4, {1, 1, 1}, kEnemyGlow, frame == 1 ? 1 : 0.5);
+    }
+    if (frame == 1) {
+        // Charging: power runs hot along the seams, so the two frames read apart in play.
+        for (double y : {50.0, 85.0, 120.0})
+            for (int side = -1; side <= 1; side += 2) {
+                cairo_new_path(b);
+                cairo_move_to(b, 100 + side * 34, y);
+                cairo_line_to(b, 100 + side * 84, y + 12);
+                SetColour(b, Hex(0xff6a3a), 0.9);
+                cairo_set_line_width(b, 2.2);
+                cairo_stroke(b);
+            }
     }
     Body(b, 100, {{0, 16}, {18, 26}, {30, 70}, {26, 130}, {0, 150}}, Shade(c, 0.6), 1.4);
     // Twin laser emitters on the front edge (x 45..53 and 144..152).
