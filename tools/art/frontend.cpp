@@ -140,81 +140,109 @@ void EagleEmblem(cairo_t *cr) {
 }
 
 void TigerEmblem(cairo_t *cr) {
-    Rgb fur = Hex(0xf08a20);
+    // A snarling head, as fierce as the eagle and the dragon beside it: ears laid back, a
+    // spiked ruff, eyes narrowed under heavy brows and the fangs bared.
+    Rgb fur = Hex(0xe07818), ink = Hex(0x140804);
     for (int side = -1; side <= 1; side += 2) {
-        Ellipse(cr, side * 55, -62, 22, 24);
+        cairo_new_path(cr);
+        PolyPath(cr, {{side * 34.0, -62}, {side * 76.0, -98}, {side * 72.0, -44}});
         ShadedFill(cr, fur, kLightShip, 2);
-        Ellipse(cr, side * 55, -58, 11, 13);
-        SetColour(cr, Hex(0x3a1a0a));
+        cairo_new_path(cr);
+        PolyPath(cr, {{side * 44.0, -60}, {side * 70.0, -84}, {side * 67.0, -52}});
+        SetColour(cr, Hex(0x3a1408));
         cairo_fill(cr);
     }
+    const std::vector<Pt> head = {{0, -80}, {32, -76}, {58, -60}, {72, -38}, {96, -26}, {80, -10}, {100, 10},
+                                  {80, 22}, {92, 44}, {64, 52}, {44, 80}, {0, 92}};
     cairo_new_path(cr);
-    SymmetricPath(cr, 0, {{0, -80}, {45, -72}, {78, -30}, {84, 20}, {60, 62}, {26, 84}, {0, 88}}, true);
+    SymmetricPath(cr, 0, head, false);
     ShadedFill(cr, fur, kLightShip, 2.5);
-    // Stripes.
+    // Stripes: tapering black wedges, sharp like claw marks.
     cairo_save(cr);
     cairo_new_path(cr);
-    SymmetricPath(cr, 0, {{0, -80}, {45, -72}, {78, -30}, {84, 20}, {60, 62}, {26, 84}, {0, 88}}, true);
+    SymmetricPath(cr, 0, head, false);
     cairo_clip(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    SetColour(cr, Hex(0x1a0a04));
+    SetColour(cr, ink);
     for (int side = -1; side <= 1; side += 2) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
+            double y = -40 + i * 20;
             cairo_new_path(cr);
-            double y = -30 + i * 22;
-            cairo_move_to(cr, side * 90, y);
-            cairo_curve_to(cr, side * 70, y - 6, side * 60, y + 4, side * 52, y + 10);
-            cairo_set_line_width(cr, 7 - i);
-            cairo_stroke(cr);
+            PolyPath(cr, {{side * 104.0, y - 7}, {side * (62.0 - i * 3), y + 4}, {side * 104.0, y + 6}});
+            cairo_fill(cr);
         }
-        cairo_new_path(cr);
-        cairo_move_to(cr, side * 8, -80);
-        cairo_line_to(cr, side * 14, -55);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
-    }
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, -82);
-    cairo_line_to(cr, 0, -50);
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    // Muzzle, eyes, nose, mouth and whiskers.
-    Ellipse(cr, 0, 46, 46, 32);
-    ShadedFill(cr, Hex(0xfff6e8), kLightShip, 0);
-    for (int side = -1; side <= 1; side += 2) {
-        Ellipse(cr, side * 32, -14, 13, 9);
-        SetColour(cr, Hex(0xf8f0c0));
-        cairo_fill(cr);
-        Ellipse(cr, side * 32, -14, 8, 8);
-        SetColour(cr, Hex(0x50c040));
-        cairo_fill(cr);
-        Ellipse(cr, side * 32, -14, 2.5, 7);
-        SetColour(cr, Hex(0x050505));
-        cairo_fill(cr);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 0, 40);
-        cairo_curve_to(cr, side * 4, 52, side * 16, 54, side * 22, 46);
-        SetColour(cr, Hex(0x40201a));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        for (int w = 0; w < 3; ++w) {
+        for (int i = 0; i < 2; ++i) {
             cairo_new_path(cr);
-            cairo_move_to(cr, side * 30, 40 + w * 7);
-            cairo_line_to(cr, side * 78, 30 + w * 12);
-            SetColour(cr, Hex(0x302010), 0.8);
-            cairo_set_line_width(cr, 1.5);
-            cairo_stroke(cr);
-        }
-        for (int d = 0; d < 3; ++d) {
-            Ellipse(cr, side * (12 + d * 6), 38 + d * 3, 1.6, 1.6);
-            SetColour(cr, Hex(0x40201a));
+            PolyPath(cr, {{side * (10.0 + i * 14), -82}, {side * (15.0 + i * 12), -50.0 + i * 6}, {side * (20.0 + i * 16), -80}});
             cairo_fill(cr);
         }
     }
     cairo_new_path(cr);
-    PolyPath(cr, {{-13, 22}, {13, 22}, {0, 38}});
-    ShadedFill(cr, Hex(0xd06a6a), kLightShip, 1.5);
+    PolyPath(cr, {{-5, -82}, {0, -44}, {5, -82}});
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // White cheeks and chin round the snarl.
+    for (int side = -1; side <= 1; side += 2) {
+        Ellipse(cr, side * 22, 34, 26, 20);
+        ShadedFill(cr, Hex(0xfff4e4), kLightShip, 0);
+    }
+    Ellipse(cr, 0, 70, 24, 14);
+    ShadedFill(cr, Hex(0xf4e8d8), kLightShip, 0);
+    for (int side = -1; side <= 1; side += 2) {
+        // Narrowed eyes under a brow that slants down to the nose.
+        cairo_new_path(cr);
+        PolyPath(cr, {{side * 12.0, -18}, {side * 30.0, -30}, {side * 48.0, -26}, {side * 32.0, -14}});
+        SetColour(cr, Hex(0xffc020));
+        cairo_fill_preserve(cr);
+        SetColour(cr, ink);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        Ellipse(cr, side * 30, -22, 2.2, 6);
+        SetColour(cr, ink);
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        PolyPath(cr, {{side * 6.0, -26}, {side * 52.0, -40}, {side * 50.0, -30}, {side * 12.0, -18}});
+        SetColour(cr, ink);
+        cairo_fill(cr);
+        // Wrinkles of the snarl on the bridge of the nose.
+        for (int w = 0; w < 2; ++w) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, side * 4, -8 + w * 7);
+            cairo_line_to(cr, side * 16, -4 + w * 7);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+        // Stiff whiskers.
+        for (int w = 0; w < 3; ++w) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, side * 36, 30 + w * 7);
+            cairo_line_to(cr, side * 92, 20 + w * 14);
+            SetColour(cr, Hex(0xfff4e4), 0.9);
+            cairo_set_line_width(cr, 1.4);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_new_path(cr);
+    PolyPath(cr, {{-15, 8}, {15, 8}, {0, 24}});
+    ShadedFill(cr, Hex(0x9a3a3a), kLightShip, 1.5);
+    // The open mouth with its fangs.
+    cairo_new_path(cr);
+    SymmetricPath(cr, 0, {{0, 32}, {20, 34}, {30, 44}, {22, 60}, {0, 66}}, true);
+    SetColour(cr, Hex(0x5a0a10));
+    cairo_fill_preserve(cr);
+    SetColour(cr, ink);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    Ellipse(cr, 0, 58, 12, 6);
+    SetColour(cr, Hex(0xc04050));
+    cairo_fill(cr);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_new_path(cr);
+        PolyPath(cr, {{side * 11.0, 34}, {side * 15.0, 54}, {side * 20.0, 35}});
+        ShadedFill(cr, Hex(0xfffaf0), kLightShip, 1);
+        cairo_new_path(cr);
+        PolyPath(cr, {{side * 9.0, 63}, {side * 12.0, 48}, {side * 16.0, 61}});
+        ShadedFill(cr, Hex(0xfffaf0), kLightShip, 1);
+    }
 }
 
 void DragonEmblem(cairo_t *cr) {
