@@ -266,6 +266,10 @@ void SoundClip::RefillHalf(int half)
             break;
         }
     }
+    // A half that ends exactly where the stream does: rewind now, or the next refill
+    // would only find the end and leave a whole half of silence at every loop.
+    if (last > 0 && loopFlag.load(std::memory_order_acquire) && ov_pcm_tell(decoder) == ov_pcm_total(decoder, -1))
+        ov_time_seek(decoder, 0.0);
     if (last < 0)
         memset(decodeScratch.get(), 0, kStreamHalfSize);
     MixerWrite(buffers[0], static_cast<uint32_t>(half) * kStreamHalfSize, decodeScratch.get(), kStreamHalfSize);

@@ -149,6 +149,20 @@ TEST_F(MusicTest, StreamLongerThanAHalfRunsOnAcrossHalves)
     EXPECT_TRUE(Sounds(mix, 5 * kHalfFrames, 5 * kHalfFrames + 50)); // and from the start again
 }
 
+TEST_F(MusicTest, StreamOfWholeHalvesLoopsWithoutASilentHalf)
+{
+    std::string path = Write("whole.ogg", ToneOgg(1, kRate, 2 * kHalfFrames));
+    SoundClip clip;
+    ASSERT_TRUE(clip.OpenStream(path.c_str()));
+    clip.PlayStream(true);
+    std::vector<int16_t> mix = PullStream(clip, 8 * kHalfFrames);
+    for (int half = 1; half < 8; half++) {  // every half after the first sounds from end to end
+        int start = half * kHalfFrames;
+        EXPECT_TRUE(Sounds(mix, start, start + 100)) << "half " << half;
+        EXPECT_TRUE(Sounds(mix, start + kHalfFrames - 100, start + kHalfFrames)) << "half " << half;
+    }
+}
+
 TEST_F(MusicTest, HalvesJoinWithoutAClickAlsoWhenResampled)
 {
     // A steady tone across several halves: no step between two output frames may be
