@@ -188,6 +188,8 @@ struct PlateSample {
     int plate, neighbour;    // seed numbers
     double edge;             // distance to the nearest edge, px
     double normalX, normalY; // from the plate towards that edge
+    int nextNeighbour;       // the seed across the second nearest edge
+    double nextEdge;         // small near a corner of the plate
 };
 
 class Plates {
@@ -210,7 +212,7 @@ public:
             double d = Squared(points[k].x - x, points[k].y - y);
             if (d < bestD) bestD = d, best = k;
         }
-        PlateSample s = {ids[best], ids[best], 1e9, 0, 0};
+        PlateSample s = {ids[best], ids[best], 1e9, 0, 0, ids[best], 1e9};
         const Pt &a = points[best];
         double reach = std::sqrt(bestD) + 160;
         for (size_t k = 0; k < points.size(); ++k) {
@@ -219,7 +221,12 @@ public:
             double nx = b.x - a.x, ny = b.y - a.y, len = std::sqrt(nx * nx + ny * ny);
             nx /= len, ny /= len;
             double d = ((a.x + b.x) / 2 - x) * nx + ((a.y + b.y) / 2 - y) * ny;
-            if (d < s.edge) s = {ids[best], ids[k], d, nx, ny};
+            if (d < s.edge) {
+                s = {ids[best], ids[k], d, nx, ny, s.neighbour, s.edge};
+            } else if (d < s.nextEdge) {
+                s.nextNeighbour = ids[k];
+                s.nextEdge = d;
+            }
         }
         return s;
     }
@@ -245,11 +252,16 @@ void MakeVolcano(const ArtPaths &paths) {
     PerPixel(rock, [&](int x, int y, double &r, double &g, double &b, double &a) {
         double u = x / 800.0, v = y / 512.0;
         PlateSample s = plates.At(x + 0.5, y + 0.5);
+        auto isChannel = [](int a, int b) { return PairHash(a, b) % 100 < 38; };
         uint32_t edgeHash = PairHash(s.plate, s.neighbour);
-        bool channel = edgeHash % 100 < 38;
-        double halfWidth = channel ? 2.5 + (edgeHash >> 8) % 5 : 0.7;
-        // The channel's width wanders a little along the edge.
+        bool channel = isChannel(s.plate, s.neighbour);
+        double halfWidth = 2.5 + (edgeHash >> 8) % 5;
+        // The channel's width wanders a little along the edge, and it narrows to a crack
+        // where it meets a closed edge instead of ending square.
         halfWidth *= 0.75 + 0.5 * TileFbm(u, v, 24, 16, 2, 58);
+        if (!isChannel(s.plate, s.nextNeighbour)) halfWidth *= std::clamp(s.nextEdge / 14, 0.0, 1.0);
+        if (halfWidth < 0.7) channel = false;
+        if (!channel) halfWidth = 0.7;
         double into = s.edge - halfWidth; // > 0 on the rock
         Random tone((uint32_t)s.plate * 7919u + 3u);
         Rgb c = Mix(Hex(0x1a1412), Hex(0x2e2420), tone.Uniform());
