@@ -247,10 +247,11 @@ static LauncherAnswer RunLauncher(LauncherRequest *request) {
     return answer;
 }
 
-static void OpenDocument(const char *target) {
+static bool OpenDocument(const char *target) {
     std::string doc = target ? target : "";
     headless.documents.push_back(doc);
     HeadlessNote("open document: " + doc);
+    return true;
 }
 
 static bool GetExecutablePath(char *out, int size) {

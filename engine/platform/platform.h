@@ -27,6 +27,7 @@ enum class LauncherAnswer { Play, Quit };
 
 struct LauncherRequest {
     const char *caption = "";       // window title
+    const char *subtitle = "";      // under the name; '\n' starts a second line
     const char *picturePath = "";   // artwork shown on the left; missing = plain panel
     bool fullScreen = false;        // "Play Full Screen" box, in and out
     bool useGamepad = false;        // "Use gamepad" box, in and out
@@ -99,7 +100,7 @@ struct PlatformApi {
     // Desktop.
     void (*ShowMessageBox)(const char *caption, const char *text, bool ownedByWindow);
     LauncherAnswer (*RunLauncher)(LauncherRequest *request);
-    void (*OpenDocument)(const char *target);           // default handler; never a shell
+    bool (*OpenDocument)(const char *target);           // default handler, never a shell; false: nothing to open it with
     bool (*GetExecutablePath)(char *out, int size);
     void (*Trace)(const char *line);                    // what a player would have seen; headless prints it
 

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -30,27 +32,23 @@ void AudioTrampoline(void *, Uint8 *stream, int len)
         mixCallback(mixUser, reinterpret_cast<int16_t *>(stream), len / 4);
 }
 
-// Every sound clip asks for the device again while there is none. On a machine
-// without a sound card the ALSA library prints its reasons on stderr at every
-// attempt; the first time they are worth reading, after that they bury
-// everything else. So later attempts swap in a handler that drops ALSA's own
-// error lines, for the length of the open only, and only where SDL has loaded
-// ALSA already. Our messages, and SDL's, are not touched.
+// Without a sound card the ALSA library prints eight lines of its own reasons on
+// stderr at every attempt, and every sound clip asks for the device again while
+// there is none. The player needs one line, ours. So ALSA's error printing is
+// swapped for one that drops it, for the length of each attempt only: SDL's
+// reasons still reach LastError, and ALSA speaks again once a device is open.
 extern "C" {
 typedef void (*AlsaErrorHandler)(const char *file, int line, const char *function, int err,
                                  const char *fmt, ...);
 void DropAlsaError(const char *, int, const char *, int, const char *, ...) {}
 }
 
-bool audioOpenFailedBefore = false;
-
 class QuietAlsa {
 public:
     QuietAlsa()
     {
-        if (!audioOpenFailedBefore)
-            return;
-        library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+        // Loaded here when SDL has not loaded it yet, so SDL gets this same copy.
+        library = dlopen("libasound.so.2", RTLD_NOW);
         if (library)
             setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(library, "snd_lib_error_set_handler"));
         if (setHandler)
@@ -70,6 +68,17 @@ private:
     void *library = nullptr;
     int (*setHandler)(AlsaErrorHandler) = nullptr;
 };
+
+// Said once a run, however many clips ask.
+void SayNoDevice()
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    fprintf(stderr, "%s: no sound device: playing without sound\n", program_invocation_short_name);
+    fflush(stderr);
+}
 
 } // namespace
 
@@ -162,8 +171,11 @@ JoystickReading SdlReadJoystick(int index)
 bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate)
 {
     SdlCloseAudio();
+    // Everything from the start of the audio subsystem to its end after a refusal.
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SdlFail("no audio");
+        SayNoDevice();
         return false;
     }
     mixCallback = callback;
@@ -174,16 +186,13 @@ bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate)
     want.channels = 2;
     want.samples = 1024;
     want.callback = AudioTrampoline;
-    {
-        QuietAlsa quiet;
-        // No changes allowed: SDL converts to whatever the device really runs at.
-        audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    }
-    audioOpenFailedBefore = audioDevice == 0;
+    // No changes allowed: SDL converts to whatever the device really runs at.
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audioDevice == 0) {
         SdlFail("no audio device");
         mixCallback = nullptr;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SayNoDevice();
         return false;
     }
     if (rate)

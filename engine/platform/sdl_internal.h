@@ -10,6 +10,7 @@
 struct SdlState {
     SDL_Window *window = nullptr;       // the game window
     SDL_GLContext context = nullptr;
+    bool lossReported = false;          // the game window's loss went out as a quit, once
     std::string lastError;
 };
 
@@ -29,6 +30,13 @@ void SdlGetWindowSize(int *w, int *h);
 bool SdlSetFullScreen(bool on);
 void *SdlGetProcAddress(const char *name);
 const char *SdlGetGLString(unsigned name);
+
+// Windows destroyed from outside (sdl_x11.cpp); without X11 nothing is ever lost.
+void SdlCatchLostWindows();                 // once, before SDL_Init
+void SdlWatchWindow(SDL_Window *window);    // right after creating it
+void SdlDestroyWindow(SDL_Window *window);  // instead of SDL_DestroyWindow
+bool SdlWindowLost(SDL_Window *window);     // someone else destroyed it
+void SdlNoteSystemEvent(const SDL_Event &e);
 
 // Joysticks and audio (sdl_devices.cpp).
 bool SdlOpenJoystick(int index);

@@ -10,7 +10,9 @@ constexpr int kWidth = 480;
 constexpr int kHeight = 300;
 constexpr int kLabelScale = 2;
 
-enum Control { FullScreenBox, GamepadBox, PlayButton, QuitButton, HelpButton, kControlCount, None = -1 };
+// In the order they sit on screen, top to bottom and left to right, which is the
+// order Tab and the arrows walk.
+enum Control { FullScreenBox, GamepadBox, HelpButton, QuitButton, PlayButton, kControlCount, None = -1 };
 
 struct ControlRow {
     Control id;
@@ -18,17 +20,15 @@ struct ControlRow {
     SDL_Rect area;      // what a click hits (box and label together for the check boxes)
 };
 
-// Focus order: the boxes, then the buttons from the default one.
 const ControlRow kControls[kControlCount] = {
     {FullScreenBox, "Play Full Screen", {236, 118, 228, 24}},
     {GamepadBox, "Use gamepad", {236, 152, 228, 24}},
-    {PlayButton, "Play", {356, 240, 108, 40}},
-    {QuitButton, "Quit", {236, 240, 108, 40}},
     {HelpButton, "Help", {16, 240, 108, 40}},
+    {QuitButton, "Quit", {236, 240, 108, 40}},
+    {PlayButton, "Play", {356, 240, 108, 40}},
 };
 
 const SDL_Rect kPictureArea = {16, 16, 200, 200};
-const char *const kAddress = "talvane.invalid";
 
 struct Launcher {
     SDL_Window *window = nullptr;
@@ -94,6 +94,16 @@ void DrawPicture(const Launcher &l)
     SDL_RenderCopy(r, l.picture, nullptr, &dst);
 }
 
+// A tick mark three pixels thick, dark on the light box: a filled square was too easy to miss.
+void DrawTick(SDL_Renderer *r, SDL_Rect box)
+{
+    Colour(r, 20, 90, 40);
+    for (int t = -1; t <= 1; t++) {
+        SDL_RenderDrawLine(r, box.x + 3, box.y + 9 + t, box.x + 7, box.y + 13 + t);
+        SDL_RenderDrawLine(r, box.x + 7, box.y + 13 + t, box.x + 15, box.y + 4 + t);
+    }
+}
+
 void DrawControl(const Launcher &l, const ControlRow &c)
 {
     SDL_Renderer *r = l.renderer;
@@ -105,11 +115,8 @@ void DrawControl(const Launcher &l, const ControlRow &c)
         SDL_RenderFillRect(r, &box);
         Colour(r, 20, 24, 34);
         Frame(r, box, 1);
-        if (l.boxes[c.id]) {
-            Colour(r, 40, 120, 210);
-            SDL_Rect tick = {box.x + 4, box.y + 4, 10, 10};
-            SDL_RenderFillRect(r, &tick);
-        }
+        if (l.boxes[c.id])
+            DrawTick(r, box);
         Colour(r, 235, 235, 240);
         SdlDrawText(r, c.area.x + 30, c.area.y + 5, kLabelScale, c.label);
     } else {
@@ -131,7 +138,28 @@ void DrawControl(const Launcher &l, const ControlRow &c)
     }
 }
 
-void Draw(const Launcher &l)
+// Up to two lines, split at the first '\n'.
+void DrawSubtitle(SDL_Renderer *r, const char *subtitle)
+{
+    char line[64];
+    const char *text = subtitle ? subtitle : "";
+    for (int row = 0; row < 2 && *text; row++) {
+        size_t n = 0;
+        while (text[n] && text[n] != '\n' && n + 1 < sizeof line) {
+            line[n] = text[n];
+            n++;
+        }
+        line[n] = 0;
+        SdlDrawText(r, 236, 60 + row * 20, 2, line);
+        text += n;
+        while (*text && *text != '\n')
+            text++;             // the rest of an overlong line
+        if (*text == '\n')
+            text++;
+    }
+}
+
+void Draw(const Launcher &l, const char *subtitle)
 {
     SDL_Renderer *r = l.renderer;
     Colour(r, 34, 40, 56);
@@ -140,7 +168,7 @@ void Draw(const Launcher &l)
     Colour(r, 230, 200, 120);
     SdlDrawText(r, 236, 22, 4, "Talvane");
     Colour(r, 150, 160, 185);
-    SdlDrawText(r, 236, 66, 2, kAddress);
+    DrawSubtitle(r, subtitle);
     for (const ControlRow &c : kControls)
         DrawControl(l, c);
     SDL_RenderPresent(r);
@@ -176,6 +204,9 @@ bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherA
     case SDL_QUIT:
         *answer = LauncherAnswer::Quit;
         return true;
+    case SDL_SYSWMEVENT:
+        SdlNoteSystemEvent(e);
+        return false;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             *answer = LauncherAnswer::Quit;
@@ -248,9 +279,10 @@ LauncherAnswer SdlRunLauncher(LauncherRequest *request)
         // Nowhere to ask: go on with what was loaded, as if "Play" had been pressed.
         SdlFail("no launcher window");
         if (l.window)
-            SDL_DestroyWindow(l.window);
+            SdlDestroyWindow(l.window);
         return LauncherAnswer::Play;
     }
+    SdlWatchWindow(l.window);
     LoadPicture(l, request->picturePath);
     SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
     SDL_RaiseWindow(l.window);
@@ -258,7 +290,10 @@ LauncherAnswer SdlRunLauncher(LauncherRequest *request)
     LauncherAnswer answer = LauncherAnswer::Quit;
     bool done = false;
     while (!done) {
-        Draw(l);
+        // Destroyed from outside: as good as the window manager's close.
+        if (SdlWindowLost(l.window))
+            break;
+        Draw(l, request->subtitle);
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 100))
             continue;
@@ -274,7 +309,7 @@ LauncherAnswer SdlRunLauncher(LauncherRequest *request)
     if (l.picture)
         SDL_DestroyTexture(l.picture);
     SDL_DestroyRenderer(l.renderer);
-    SDL_DestroyWindow(l.window);
+    SdlDestroyWindow(l.window);
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     // The launcher's leftovers (its window events, the keys that closed it) are not the game's;
     // a quit request stays in the queue.

@@ -5,6 +5,9 @@
 #include "platform/common_os.h"
 #include "platform/sdl_internal.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 SdlState sdl;
@@ -22,6 +25,7 @@ bool Init()
 {
     // A full-screen game steps aside when the player switches to another window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+    SdlCatchLostWindows();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         SdlFail("no display");
         return false;
@@ -41,6 +45,8 @@ bool Init()
     SDL_EventState(SDL_JOYAXISMOTION, SDL_IGNORE);
     SDL_EventState(SDL_CONTROLLERAXISMOTION, SDL_IGNORE);
     SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
+    // The one way to hear that a window was destroyed from outside (sdl_x11.cpp).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
 }
 
@@ -63,11 +69,26 @@ void Delay(uint32_t ms) { SDL_Delay(ms); }
 
 // --- events ---------------------------------------------------------------
 
+// A game window destroyed from outside asks to quit, once, as its close box would.
+bool ReportLoss(PlatformEvent *ev)
+{
+    if (!sdl.window || sdl.lossReported || !SdlWindowLost(sdl.window))
+        return false;
+    sdl.lossReported = true;
+    if (ev)
+        ev->type = PlatformEventType::Quit;
+    return true;
+}
+
 // Only the game window's own events and the quit request come through;
 // everything else (the launcher's leftovers, key presses) is input that is polled.
 bool Translate(const SDL_Event &e, PlatformEvent *ev)
 {
     PlatformEventType type = PlatformEventType::None;
+    if (e.type == SDL_SYSWMEVENT) {
+        SdlNoteSystemEvent(e);
+        return ReportLoss(ev);
+    }
     if (e.type == SDL_QUIT) {
         type = PlatformEventType::Quit;
     } else if (e.type == SDL_WINDOWEVENT && sdl.window &&
@@ -95,7 +116,7 @@ bool PollEvent(PlatformEvent *ev)
     while (SDL_PollEvent(&e))
         if (Translate(e, ev))
             return true;
-    return false;
+    return ReportLoss(ev);    // the loss may show only as an X error met while pumping
 }
 
 bool WaitEvent(PlatformEvent *ev, uint32_t timeoutMs)
@@ -105,6 +126,8 @@ bool WaitEvent(PlatformEvent *ev, uint32_t timeoutMs)
     uint32_t start = SDL_GetTicks();
     SDL_Event e;
     for (;;) {
+        if (ReportLoss(ev))
+            return true;
         uint32_t spent = SDL_GetTicks() - start;
         if (spent >= timeoutMs)
             return false;
@@ -168,6 +191,45 @@ void ShowMessageBox(const char *caption, const char *text, bool ownedByWindow)
                              ownedByWindow ? sdl.window : nullptr);
 }
 
+// True when a folder on PATH holds a program of that name.
+bool OnPath(const char *program)
+{
+    const char *path = SDL_getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        // An empty entry is the working folder, as the shell reads it.
+        std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        if (access((folder + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The handler is started and left to itself, so what can be known beforehand is
+// checked here: that there is a handler at all, and that a file to open exists.
+bool OpenDocument(const char *target)
+{
+    if (!target || !*target) {
+        sdl.lastError = "nothing to open";
+        return false;
+    }
+    if (!OnPath("xdg-open")) {
+        sdl.lastError = "xdg-open is not installed";
+        return false;
+    }
+    if (target[0] == '/' && access(target, R_OK) != 0) {
+        sdl.lastError = std::string(target) + ": " + strerror(errno);
+        return false;
+    }
+    OsOpenDocument(target);
+    return true;
+}
+
 bool GetExecutablePath(char *out, int size)
 {
     if (OsExecutablePath(out, size))
@@ -215,7 +277,7 @@ const PlatformApi sdlApi = {
     .RaiseThreadPriority = SdlRaiseThreadPriority,
     .ShowMessageBox = ShowMessageBox,
     .RunLauncher = SdlRunLauncher,
-    .OpenDocument = OsOpenDocument,
+    .OpenDocument = OpenDocument,
     .GetExecutablePath = GetExecutablePath,
     .Trace = Trace,
     .DecodeImage = CommonDecodeImage,

@@ -45,6 +45,7 @@ WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *t
                            const char *iconPath)
 {
     SdlCloseWindow();
+    sdl.lossReported = false;
     AskForContext(true);
     sdl.window = MakeWindow(width, height, fullScreen, title, SDL_WINDOW_OPENGL);
     if (!sdl.window) {
@@ -55,9 +56,11 @@ WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *t
             SdlFail("no window");
             return WindowResult::NoWindow;
         }
+        SdlWatchWindow(sdl.window);
         SetIcon(iconPath);
         return WindowResult::NoPixelFormat;
     }
+    SdlWatchWindow(sdl.window);
     SetIcon(iconPath);
 
     sdl.context = SDL_GL_CreateContext(sdl.window);
@@ -87,7 +90,7 @@ void SdlCloseWindow()
         sdl.context = nullptr;
     }
     if (sdl.window) {
-        SDL_DestroyWindow(sdl.window);
+        SdlDestroyWindow(sdl.window);
         sdl.window = nullptr;
     }
 }
@@ -96,7 +99,8 @@ bool SdlHasWindow() { return sdl.window != nullptr; }
 
 void SdlSwapBuffers()
 {
-    if (sdl.window && sdl.context)
+    // A window destroyed from outside has nothing left to show the frame in.
+    if (sdl.window && sdl.context && !SdlWindowLost(sdl.window))
         SDL_GL_SwapWindow(sdl.window);
 }
 

@@ -11,8 +11,12 @@
 #include "shell/launcher.h"
 #include "shell/preferences.h"
 #include "shell/soundbank.h"
+#include "shell/userfiles.h"
 #include "util.h"
 #include "window.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +27,18 @@ struct ClickArea {
 };
 const ClickArea kContinueArea = {334, 362, 459, 479};
 const ClickArea kDriverArea = {504, 362, 638, 479};
+
+// Opening is left to the desktop; when there is nothing to open with, the
+// player hears of it and gets the address to open by hand.
+void OpenOrSay(const char *target, const char *what)
+{
+    if (platform->OpenDocument(target))
+        return;
+    char text[kPathSize + 256];
+    snprintf(text, sizeof text, "%s could not be opened (%s). Open it in your browser:\n%s", what,
+             platform->LastError(), target);
+    ShowErrorBox("Talvane", text);
+}
 
 bool Inside(const ClickArea &a, int x, int y)
 {
@@ -60,7 +76,7 @@ bool CheckDriver()
     if (Inside(kContinueArea, x, y))
         return false;
     if (Inside(kDriverArea, x, y)) {
-        OpenDocument(kDriverPage, true);
+        OpenOrSay(kDriverPage, "The driver page");
         return true;
     }
     return false;
@@ -68,7 +84,45 @@ bool CheckDriver()
 
 void OpenHelp()
 {
-    OpenDocument(GetDataPath("data\\help\\index.html"), true);
+    char page[kPathSize];
+    snprintf(page, sizeof page, "%s", GetDataPath("data\\help\\index.html"));
+    OpenOrSay(page, "The help page");
+}
+
+const char *GameVersion() { return TALVANE_VERSION; }
+
+bool AnswerCommandLine(int argc, char **argv, int *status)
+{
+    const char *asked = nullptr;
+    for (int i = 1; i < argc && !asked; i++)
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "--version") == 0)
+            asked = argv[i];
+    if (!asked)
+        return false;
+
+    if (strcmp(asked, "--version") == 0) {
+        printf("Talvane %s\n", GameVersion());
+    } else {
+        InitProgramFolder();
+        char choices[kPathSize];
+        snprintf(choices, sizeof choices, "%s", GetUserFilePath("data\\fullscreen.stt"));
+        printf("Usage: talvane [--help | --version]\n"
+               "\n"
+               "Talvane %s, a 2D shoot-them-up. Without options it opens the launcher: tick\n"
+               "\"Play Full Screen\" and \"Use gamepad\" as you like (both are remembered), then\n"
+               "\"Play\" starts the game, \"Quit\" leaves and \"Help\" opens the help page.\n"
+               "Any other argument is ignored.\n"
+               "\n"
+               "Controls: arrows/mouse move, Space/Z/left Ctrl/left button fire, left Shift/X/B shield, P pause, Escape give up\n"
+               "\n",
+               GameVersion());
+        printf("Preferences and best scores: %s\n", GetUserFilePath("preferences.raw"));
+        printf("Launcher choices: %s, gamepad.stt beside it\n", choices);
+        printf("Help page: %s\n", GetDataPath("data\\help\\index.html"));
+    }
+    // A usage nobody could read is a failure, as with any other program.
+    *status = fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+    return true;
 }
 
 int TalvaneMain()

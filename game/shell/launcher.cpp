@@ -65,7 +65,10 @@ bool RunLauncher()
     char picture[kPathSize];
     snprintf(picture, sizeof picture, "%s", GetDataPath("resources\\launcher.bmp"));
     LauncherRequest request;
+    char subtitle[64];
+    snprintf(subtitle, sizeof subtitle, "version %s\na 2D shoot-them-up", GameVersion());
     request.caption = "Welcome to Talvane !";
+    request.subtitle = subtitle;
     request.picturePath = picture;
     request.fullScreen = game.windowed == 0;
     request.useGamepad = game.useGamepad == 1;

@@ -2,8 +2,11 @@
 #include "platform/platform.h"
 #include "shell/entry.h"
 
-int main()
+int main(int argc, char **argv)
 {
     platform = SdlPlatform();
+    int status = 0;
+    if (AnswerCommandLine(argc, argv, &status))
+        return status;
     return TalvaneMain();
 }

@@ -2,13 +2,18 @@
 # The real game, from a copy of the program folder. Without a display it must
 # fail at once with a message. Then, under Xvfb: first the
 # launcher's "Quit" is clicked: the program ends without a game window but writes
-# both start-up settings files; closing the launcher from the window manager does
-# the same. Then the keyboard ticks "Use gamepad" and Return
+# both start-up settings files; closing the launcher from the window manager, or
+# destroying it from outside (xdotool windowclose), does the same.
+# Tab walks the launcher in the order on screen: the two boxes, Help, Quit, Play.
+# "Help" hands the help page to xdg-open, and with no xdg-open says so, naming
+# the page, and the launcher stays. Then the keyboard ticks "Use gamepad" and Return
 # plays: the 800 x 600 game window is mapped, is closed the way a window
 # manager's close button does (WM_DELETE_WINDOW), and the program exits 0 having
-# written both files.
+# written both files. A game window destroyed from outside ends the program the
+# same way, with the preferences saved.
 # Played again by keyboard: the title menu, the way choice and level 1 each show a
-# picture of their own that is not blank.
+# picture of their own that is not blank; with no sound device the program says
+# so once, and the sound library says nothing.
 # Usage: smoke_xvfb.sh BUILD_DIR   (TALVANE_SMOKE_SHOTS=DIR also keeps screenshots)
 set -euo pipefail
 
@@ -103,6 +108,14 @@ int main(int argc, char **argv)
 C
 cc -o "$work/grab" "$work/grab.c" -lX11 -lpng || fail "cannot build the picture helper (libx11-dev, libpng-dev)"
 
+# An xdg-open that only writes down what it was given, and a PATH without any.
+mkdir -p "$work/opener" "$work/noopener"
+cat > "$work/opener/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$@" > "$work/opened.part" && mv "$work/opened.part" "$work/opened"
+OPENER
+chmod +x "$work/opener/xdg-open"
+
 cat > "$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -uo pipefail
@@ -164,12 +177,69 @@ sleep 0.3
 wait_exit "the launcher's close"
 [ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "closing the launcher opened a game window"
 
+# Destroyed from outside: no X error, no game window, and the files are written.
+rm -f data/fullscreen.stt data/gamepad.stt
+./talvane </dev/null >"$work/destroy.log" 2>&1 &
+pid=$!
+launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
+sleep 0.3
+xdotool windowclose "$launcher" || fail "could not destroy the launcher"
+wait_exit "the launcher's destruction"
+[ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "destroying the launcher opened a game window"
+[ -f data/fullscreen.stt ] && [ -f data/gamepad.stt ] || fail "destroying the launcher did not write the settings files"
+! grep -q 'X Error' "$work/destroy.log" || fail "destroying the launcher: $(cat "$work/destroy.log")"
+
+# Starts the launcher with PATH as given, focused, and prints its window.
+launch() {
+  PATH=$1 ./talvane </dev/null >"$work/$2.log" 2>&1 &
+  pid=$!
+  launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
+  sleep 0.5
+  xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
+}
+
+# Tab from "Play" (the default) walks the boxes, then Help, Quit, Play: the third
+# Tab is on "Help", the fourth on "Quit".
+rm -f "$work/opened"
+launch "$work/opener:$PATH" tabs
+xdotool key Tab Tab Tab space
+for _ in $(seq 50); do [ -f "$work/opened" ] && break; sleep 0.1; done
+[ "$(cat "$work/opened" 2>/dev/null)" = "$PWD/data/help/index.html" ] ||
+  fail "three Tabs and Space did not open the help page: '$(cat "$work/opened" 2>/dev/null)'"
+kill -0 "$pid" 2>/dev/null || fail "the launcher closed after Help"
+xdotool key Tab space
+wait_exit "Tab to Quit"
+[ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "Tab to Quit opened a game window"
+# Backwards, the first step from "Play" is "Quit", its neighbour on screen.
+launch "$PATH" backtab
+xdotool key shift+Tab space
+wait_exit "Shift+Tab to Quit"
+
+# No xdg-open at all: the program says so and names the page, on stderr and in
+# a box where the desktop can show one (SDL's box needs zenity or X core fonts,
+# which a bare Xvfb lacks); the launcher stays.
+launch "$work/noopener" nohelp
+xdotool key Tab Tab Tab space
+for _ in $(seq 50); do grep -qxF "$PWD/data/help/index.html" "$work/nohelp.log" && break; sleep 0.1; done
+grep -qF "The help page could not be opened (xdg-open is not installed). Open it in your browser:" "$work/nohelp.log" &&
+  grep -qxF "$PWD/data/help/index.html" "$work/nohelp.log" || fail "no word of the help page: $(cat "$work/nohelp.log")"
+sleep 0.5
+box=$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null | head -1 || true)
+if [ -n "$box" ]; then
+  [ -n "$shots" ] && "$work/grab" "$box" "$shots/helpbox.png" >/dev/null
+  "$work/wmclose" "$box" || fail "could not close the help box"
+fi
+kill -0 "$pid" 2>/dev/null || fail "the launcher closed when the help page could not be opened"
+xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher again"
+xdotool key Escape
+wait_exit "Escape after the help page's failure"
+
 ./talvane </dev/null >"$work/talvane.log" 2>&1 &
 pid=$!
 launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
 sleep 0.5
 xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
-xdotool key Tab Tab Tab Tab space   # from "Play" round to "Use gamepad", ticked
+xdotool key Tab Tab space   # from "Play" on to "Use gamepad", ticked
 sleep 0.3
 [ -n "$shots" ] && "$work/grab" "$launcher" "$shots/launcher.png" >/dev/null
 xdotool key Return
@@ -188,6 +258,22 @@ sleep 1
 
 "$work/wmclose" "$window" || fail "could not send the close request"
 wait_exit "the close request"
+
+# The game window destroyed from outside, as a client killer does: the program
+# ends as after a close, exit 0, the preferences saved, no X error.
+rm -f preferences.raw
+./talvane </dev/null >"$work/windowclose.log" 2>&1 &
+pid=$!
+launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
+sleep 0.5
+xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
+xdotool key Return
+window=$(find_window '^Talvane$') || fail "no game window after Play"
+sleep 2
+xdotool windowclose "$window" || fail "could not destroy the game window"
+wait_exit "the game window's destruction"
+[ -f preferences.raw ] || fail "the preferences were not saved after the game window was destroyed"
+! grep -q 'X Error' "$work/windowclose.log" || fail "destroying the game window: $(cat "$work/windowclose.log")"
 
 # Title, way choice, level 1, by keyboard alone. A key is held for a moment, as a
 # finger does: the game reads the keyboard once a frame.
@@ -225,7 +311,8 @@ moving() {
   done
   fail "the $1 never moved: $now"
 }
-./talvane </dev/null >"$work/play.log" 2>&1 &
+# No sound device, whatever this machine has: ALSA is asked for one that does not exist.
+SDL_AUDIODRIVER=alsa AUDIODEV=talvane-no-such-device ./talvane </dev/null >"$work/play.log" 2>&1 &
 pid=$!
 launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
 sleep 0.5
@@ -264,15 +351,19 @@ done
 # are the unit tests' business.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" || {
-  echo "--- talvane output ---" >&2
-  grep -v '^ALSA lib' "$work/talvane.log" | tail -20 >&2 || true
+  for log in "$work"/*.log; do
+    echo "--- $(basename "$log") ---" >&2
+    tail -20 "$log" >&2
+  done
   fail "run failed"
 }
 
-# Without a sound card every clip asks for the device again; the sound library
-# may say why once, not once for each clip.
-refusals=$(grep -c 'snd_pcm_open' "$work/talvane.log" || true)
-[ "$refusals" -le 1 ] || fail "the sound library's complaint was printed $refusals times"
+# Without a sound device every clip asks for it again; the player hears of it
+# once, from us, and the sound library's own complaints stay out of the terminal.
+said=$(grep -c '^talvane: no sound device: playing without sound$' "$work/play.log" || true)
+[ "$said" -eq 1 ] || fail "'no sound device' was said $said times: $(head -20 "$work/play.log")"
+! grep -q '^ALSA lib' "$work/play.log" || fail "the sound library complained: $(grep '^ALSA lib' "$work/play.log" | head -3)"
+echo "smoke: no sound device, said once"
 
 # Played windowed with the gamepad: one byte each.
 [ "$(od -An -tx1 "$game/data/fullscreen.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "fullscreen.stt is not the byte 01"
