@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever Debian packages the build, the content tools and the tests need
-# and are not there yet. Runs as root, or through sudo for an ordinary user.
+# and are not there yet (xdg-utils: the launcher's "Help" opens the page with
+# xdg-open). Runs as root, or through sudo for an ordinary user.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool
+  xdg-utils
 )
 # Extra packages a part of the project needs are listed one a line here.
 if [ -f "$(dirname "$0")/packages.txt" ]; then

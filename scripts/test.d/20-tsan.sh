@@ -3,10 +3,11 @@
 # main thread share the mixer and the stream's flags. Only the sound tests are built.
 set -euo pipefail
 root=${1:?usage: 20-tsan.sh REPO_ROOT}
+source "$root/scripts/tally.sh"
 build="$root/build-tsan"
 targets=(test_sound test_music test_soundbank test_preferences)
 cmake -S "$root" -B "$build" -G Ninja -DTALVANE_SANITIZE=thread >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 cd "$build"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --output-on-failure -j "$(nproc)" -R '^(VolumeTable|MemoryReader|SoundTest|MusicTest|SoundBankTest|PreferencesTest)\.'
+  counted_ctest --output-on-failure -j "$(nproc)" -R '^(VolumeTable|MemoryReader|SoundTest|MusicTest|SoundBankTest|PreferencesTest)\.'
