@@ -6,7 +6,8 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 out=$root/build-fuzz
 cmake -S "$root/tests/fuzz" -B "$out" -G Ninja -Wno-dev \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$out" >/dev/null
+# Quiet unless it fails: then the end of the build's output says why.
+cmake --build "$out" >"$out/build.log" 2>&1 || { tail -n 30 "$out/build.log" >&2; exit 1; }
 mkdir -p "$out/corpus/level" "$out/corpus/kamikaze" "$out/corpus/ini"
 data=${FUZZ_DATA:-$root/build/data}  # a built campaign to seed from
 if [ -d "$data/levels" ]; then

@@ -1,7 +1,8 @@
 // The launcher: a small modal window shown before the game window, with the
 // artwork, two check boxes and three buttons. Mouse and keyboard both work:
 // Tab and the arrows move the focus, Space toggles or presses it, Return plays,
-// Escape quits, and the window manager's close counts as "Quit".
+// Escape quits, and the window manager's close counts as "Quit", as does the
+// window's destruction from outside.
 #include "platform/sdl_internal.h"
 
 namespace {

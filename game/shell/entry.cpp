@@ -89,6 +89,11 @@ void OpenHelp()
     OpenOrSay(page, "The help page");
 }
 
+// The main build hands the project's version in; the fuzz targets, a build of
+// their own, never report one.
+#ifndef TALVANE_VERSION
+#define TALVANE_VERSION "unknown"
+#endif
 const char *GameVersion() { return TALVANE_VERSION; }
 
 bool AnswerCommandLine(int argc, char **argv, int *status)
