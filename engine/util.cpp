@@ -113,11 +113,10 @@ uint32_t GetMilliseconds()
     return MillisecondsFromCounter(platform->Counter(), frequency);
 }
 
-void OpenDocument(const char *target, bool)
+bool OpenDocument(const char *target, bool)
 {
     // The desktop decides how the handler's window opens; "maximised" has no say here.
-    if (platform && target)
-        platform->OpenDocument(target);
+    return platform && target && platform->OpenDocument(target);
 }
 
 void QuadraticBezierPoint(Point2d *out, const Point2d *end, const Point2d *control,

@@ -18,7 +18,7 @@ void ShowErrorBox(const char *caption, const char *text); // also "caption: text
 void SetErrorBoxHandler(void (*handler)(const char *caption, const char *text)); // nullptr: the platform's box
 uint32_t GetMilliseconds();                        // wraps modulo 2^32; use differences
 uint32_t MillisecondsFromCounter(uint64_t counter, uint64_t frequency); // overflow-free
-void OpenDocument(const char *target, bool maximised);
+bool OpenDocument(const char *target, bool maximised); // false: nothing could open it
 
 void QuadraticBezierPoint(Point2d *out, const Point2d *end, const Point2d *control,
                           const Point2d *start, double t);

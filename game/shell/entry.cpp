@@ -32,7 +32,7 @@ const ClickArea kDriverArea = {504, 362, 638, 479};
 // player hears of it and gets the address to open by hand.
 void OpenOrSay(const char *target, const char *what)
 {
-    if (platform->OpenDocument(target))
+    if (OpenDocument(target, true))
         return;
     char text[kPathSize + 256];
     snprintf(text, sizeof text, "%s could not be opened (%s). Open it in your browser:\n%s", what,
