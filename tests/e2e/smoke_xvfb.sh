@@ -350,7 +350,9 @@ done
 # unloaded at exit) keep allocations for the life of the process; our code's leaks
 # are the unit tests' business.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" || {
+# Two runs at once (a second checkout, another build's tests) must not both take the
+# first free display number and end up sharing one server: start the search apart.
+xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" || {
   for log in "$work"/*.log; do
     echo "--- $(basename "$log") ---" >&2
     tail -20 "$log" >&2
