@@ -151,6 +151,20 @@ wait_exit() {
   echo "smoke: exited 0 after $1"
 }
 
+# Starts the game and presses Return in its launcher: sets pid and window.
+# $1: the log; then VAR=value settings for the game's environment.
+play_from_launcher() {
+  local log=$1
+  shift
+  env "$@" ./talvane </dev/null >"$log" 2>&1 &
+  pid=$!
+  launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
+  sleep 0.5
+  xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
+  xdotool key Return
+  window=$(find_window '^Talvane$') || fail "no game window after Play"
+}
+
 cd "$work/game"
 ./talvane </dev/null >"$work/quit.log" 2>&1 &
 pid=$!
@@ -262,13 +276,7 @@ wait_exit "the close request"
 # The game window destroyed from outside, as a client killer does: the program
 # ends as after a close, exit 0, the preferences saved, no X error.
 rm -f preferences.raw
-./talvane </dev/null >"$work/windowclose.log" 2>&1 &
-pid=$!
-launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
-sleep 0.5
-xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
-xdotool key Return
-window=$(find_window '^Talvane$') || fail "no game window after Play"
+play_from_launcher "$work/windowclose.log"
 sleep 2
 xdotool windowclose "$window" || fail "could not destroy the game window"
 wait_exit "the game window's destruction"
@@ -312,13 +320,7 @@ moving() {
   fail "the $1 never moved: $now"
 }
 # No sound device, whatever this machine has: ALSA is asked for one that does not exist.
-SDL_AUDIODRIVER=alsa AUDIODEV=talvane-no-such-device ./talvane </dev/null >"$work/play.log" 2>&1 &
-pid=$!
-launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
-sleep 0.5
-xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
-xdotool key Return
-window=$(find_window '^Talvane$') || fail "no game window after Play"
+play_from_launcher "$work/play.log" SDL_AUDIODRIVER=alsa AUDIODEV=talvane-no-such-device
 title=$(settled title) || exit 1
 press Return
 sleep 1
