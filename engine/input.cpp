@@ -209,15 +209,31 @@ bool IsKeyDown(uint8_t id)
     return IsScancodeDown(code) || IsScancodeDown(row.alternate);
 }
 
-void WaitKeyReleased(uint8_t id)
+namespace {
+
+// Pumps the window and sleeps about 1 ms a pass, so a wait costs no core.
+template <typename Held> void WaitOut(Held held)
 {
     for (;;) {
         ProcessEvents();
-        if (!IsKeyDown(id) || IsQuitRequested())
+        if (!held() || IsQuitRequested())
             return;
         if (platform)
             platform->Delay(1);
     }
+}
+
+} // namespace
+
+void WaitKeyReleased(uint8_t id)
+{
+    WaitOut([id] { return IsKeyDown(id); });
+}
+
+void WaitWhile(bool (*held)())
+{
+    if (held)
+        WaitOut(held);
 }
 
 int GetMouseX()

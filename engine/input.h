@@ -40,6 +40,7 @@ class GameWindow;
 void InitInput(const GameWindow *window = nullptr); // called by GameWindow::Create
 bool IsKeyDown(uint8_t id);                         // false for ids >= 93
 void WaitKeyReleased(uint8_t id);                   // also ends when the window is asked to close
+void WaitWhile(bool (*held)());                     // the same for any input, e.g. a fire test
 
 int GetMouseX();                                    // picture pixels; may lie outside 0..799
 int GetMouseY();

@@ -71,6 +71,8 @@ struct GameRecord {
 
 extern GameRecord game;
 
+inline bool PadInUse() { return game.useGamepad == 1; }  // the launcher's "Use gamepad"
+
 // Back to the start values. The level data the record holds is freed first; the
 // window, the sound bank and the per-game objects must already be gone.
 void ResetGame();

@@ -8,5 +8,9 @@
 
 int32_t SaturateToInt(int64_t value);  // clamps to the int32 range
 
+// A drawing position in whole pixels: truncated, then held inside the int16 range
+// the blits take, so something far off screen never wraps round onto it.
+int16_t ScreenPixel(double value);
+
 // rand() % n, except that a divisor of 0 gives 0 instead of a crash.
 int32_t RandMod(int32_t n);

@@ -81,14 +81,6 @@ static const DebrisKind kDebrisKinds[kDebrisKindCount] = {
     {17, 128, 36, 148, {0.01f, 0, false}, {0.5f, 0.5f, false, 0}, {6, true, 0}, {0, 0, 4, 1}, 1},         // 23
 };
 
-// Particles may drift far off screen; keep their pixel inside what the blits take.
-int16_t Pixel(float v) {
-    int32_t p = TruncToInt(v);
-    if (p < INT16_MIN) return INT16_MIN;
-    if (p > INT16_MAX) return INT16_MAX;
-    return static_cast<int16_t>(p);
-}
-
 }  // namespace
 
 EffectsManager::EffectsManager() {
@@ -163,7 +155,7 @@ void EffectsManager::UpdateDebris() {
         if (!spriteSheet) continue;
         float angle = (k.turn.shown ? d.angle : 0) + d.life * k.turn.byLife;
         float zoom = d.scale * k.zoom.byScale + d.life * k.zoom.byLife + k.zoom.base;
-        spriteSheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, Pixel(d.x), Pixel(d.y), angle, zoom,
+        spriteSheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, ScreenPixel(d.x), ScreenPixel(d.y), angle, zoom,
                                  d.life / k.alphaDivisor, false, false);
     }
 }

@@ -14,11 +14,11 @@ void UpdateWorld(int32_t) {
 
 namespace {
 
-bool OnScreen(const AlienRecord &a) { return a.x >= 0 && a.x <= 800 && a.y >= 0 && a.y <= 600; }
-
 bool Homeable(const AlienRecord &a) { return a.active && a.type > 1 && a.pathPos > 0; }
 
 }  // namespace
+
+bool CornerOnScreen(const AlienRecord &a) { return a.x >= 0 && a.x <= 800 && a.y >= 0 && a.y <= 600; }
 
 AlienRecord *FindHomingTarget() {
     // A fresh alien first, so the arcs spread; then any, even one already aimed at.
@@ -26,7 +26,7 @@ AlienRecord *FindHomingTarget() {
     for (int32_t l = 0; l < layers; l++)
         for (int32_t s = 0; s < kSlotCount; s++) {
             AlienRecord *a = LayerAlien(l, s);
-            if (a && Homeable(*a) && !a->targeted && OnScreen(*a)) {
+            if (a && Homeable(*a) && !a->targeted && CornerOnScreen(*a)) {
                 a->targeted = 1;
                 return a;
             }

@@ -8,3 +8,4 @@ struct AlienRecord;
 
 void UpdateWorld(int32_t bannerX);   // ScrollPos moves only once bannerX is below 101
 AlienRecord *FindHomingTarget();     // for the lightning arcs; marks what it picks
+bool CornerOnScreen(const AlienRecord &a);  // top-left within 0..800 x 0..600, edges included

@@ -11,7 +11,6 @@
 #include "levels/catalogue.h"
 #include "levels/levelstore.h"
 #include "mathutil.h"
-#include "platform/platform.h"
 #include "shell/soundbank.h"
 #include "shell/trace.h"
 #include "util.h"
@@ -33,8 +32,6 @@ constexpr int32_t kMaxPowerEnds = 663;
 constexpr int32_t kGameOverFrame = 100;  // death frames before the game-over screen
 constexpr int32_t kDigitFrames = 200;    // each countdown digit
 
-bool PadInUse() { return game.useGamepad == 1; }
-
 Picture *LoadDataPicture(const char *path) {
     Picture *picture = new Picture();
     picture->LoadPicture(GetDataPath(path), true, true);
@@ -46,6 +43,20 @@ float FrameTop(float vx) {
     if (vx > 0) return kFrameHeight;
     if (vx < 0) return 2 * kFrameHeight;
     return 0;
+}
+
+// One axis of the keyboard and pad velocity: a step of 1 towards the pressed side up
+// to the limit, or back towards 0 when neither side is held.
+void Steer(float *v, bool minus, bool plus, float limit) {
+    if (minus) {
+        *v -= 1;
+        if (*v < -limit) *v = -limit;
+    }
+    if (plus) {
+        *v += 1;
+        if (*v > limit) *v = limit;
+    }
+    if (!minus && !plus) *v = *v > 1 ? *v - 1 : (*v < -1 ? *v + 1 : 0);
 }
 
 bool ShieldHeld() {
@@ -101,8 +112,6 @@ const GaugeRow &GaugeRowFor(float gauge) {
     }
     return gauge < 0 ? kGaugeTable[0] : kGaugeTable[kGaugeRowCount - 1];
 }
-
-int16_t ScreenPixel(double value) { return static_cast<int16_t>(TruncToInt(value)); }
 
 bool FireHeld() {
     if (IsMouseButtonDown() || IsKeyDown(KeySpace) || IsKeyDown(KeyLetter('Z')) || IsKeyDown(KeyLeftControl))
@@ -209,25 +218,8 @@ void PlayerShip::UpdateControls() {
     }
     fireLatch = latch;
 
-    float limitX = maxVx * factor, limitY = maxVy * factor;
-    if (left) {
-        vx -= 1;
-        if (vx < -limitX) vx = -limitX;
-    }
-    if (right) {
-        vx += 1;
-        if (vx > limitX) vx = limitX;
-    }
-    if (!left && !right) vx = vx > 1 ? vx - 1 : (vx < -1 ? vx + 1 : 0);
-    if (up) {
-        vy -= 1;
-        if (vy < -limitY) vy = -limitY;
-    }
-    if (down) {
-        vy += 1;
-        if (vy > limitY) vy = limitY;
-    }
-    if (!up && !down) vy = vy > 1 ? vy - 1 : (vy < -1 ? vy + 1 : 0);
+    Steer(&vx, left, right, maxVx * factor);
+    Steer(&vy, up, down, maxVy * factor);
 
     x += vx;
     if (way != 2) {
@@ -341,10 +333,7 @@ bool PlayerShip::GameOverScreen() {
     Picture *gameOver = LoadDataPicture("data\\gfx\\gameover.bmp");
     for (SoundId hum : {SoundElectric, SoundOctopus, SoundBeaming, SoundPump, SoundTir2}) SetSoundVolume(hum, 0);
 
-    while (FireHeld() && !IsQuitRequested()) {
-        ProcessEvents();
-        platform->Delay(1);
-    }
+    WaitWhile(FireHeld);
     PlaySound(SoundGameOver);
 
     int32_t n = 9;

@@ -108,7 +108,3 @@ extern const GaugeRow kGaugeTable[kGaugeRowCount];
 // The first row whose range holds the gauge, both bounds included: a gauge on a
 // boundary takes the earlier row. A float, so 782.1 is already row 28.
 const GaugeRow &GaugeRowFor(float gauge);
-
-// Whole screen pixels for a drawing position: truncated toward zero, as every
-// float-to-int conversion of the game.
-int16_t ScreenPixel(double value);

@@ -62,8 +62,6 @@ constexpr int32_t kHumTop = 50;
 
 bool OffScreen(const ShotRecord &s) { return s.x < 0 || s.x >= 800 || s.y < -s.height || s.y >= 600; }
 
-bool OnScreen(const AlienRecord &a) { return a.x >= 0 && a.x <= 800 && a.y >= 0 && a.y <= 600; }
-
 void SetPumpVolume(float volume) {
     if (volume >= 0) SetSoundVolume(SoundPump, TruncToInt(volume));
 }
@@ -316,7 +314,7 @@ void PlayerShip::UpdateArcs(bool fireHeld) {
         Point2d end = {arc.endX, arc.endY};
         bool dropTarget = false;
         if (AlienRecord *target = arc.target) {
-            if (OnScreen(*target)) {
+            if (CornerOnScreen(*target)) {
                 end = {target->x + (target->width - 20) / 2.0, target->y + (target->height - 20) / 2.0};
                 dropTarget = !target->active;
             } else {

@@ -9,7 +9,7 @@
 #include "glyph_tables.h"
 #include "input.h"
 #include "mathutil.h"
-#include "platform/platform.h"
+#include "player/ship.h"
 #include "shell/levelloop.h"
 #include "shell/soundbank.h"
 #include "shell/trace.h"
@@ -34,24 +34,7 @@ Picture *LoadScreenPicture(const char *dataPath, bool tiled) {
 
 void ClearScreen() { Picture::SetView(0, 0, 0, 1, true); }
 
-bool PadInUse() { return game.useGamepad == 1; }
-
 bool PadButtonDown() { return PadInUse() && (IsJoystickButtonDown(0, 1) || IsJoystickButtonDown(0, 2)); }
-
-// The options screen's fire input: the select input without Return.
-bool FireDown() {
-    return IsMouseButtonDown() || IsKeyDown(KeySpace) || IsKeyDown(KeyLetter('Z')) || IsKeyDown(KeyLeftControl) ||
-           PadButtonDown();
-}
-
-// Waits out a held input, pumping the window and sleeping so an idle menu costs no core.
-void WaitReleased(bool (*down)()) {
-    for (;;) {
-        ProcessEvents();
-        if (!down() || IsQuitRequested()) return;
-        platform->Delay(1);
-    }
-}
 
 // A key or pad direction that acts once per press: true on the frame it goes down.
 bool Pressed(bool down, bool *latch) {
@@ -266,10 +249,8 @@ void DrawPointer() {
                      false, false);
 }
 
-bool IsSelectDown() {
-    return IsKeyDown(KeySpace) || IsKeyDown(KeyReturn) || IsMouseButtonDown() || IsKeyDown(KeyLetter('Z')) ||
-           IsKeyDown(KeyLeftControl) || PadButtonDown();
-}
+// The options screen's fire input is the ship's, FireHeld; select adds Return.
+bool IsSelectDown() { return FireHeld() || IsKeyDown(KeyReturn); }
 
 void TitleMenu() {
     TraceGame("screen title");
@@ -367,7 +348,7 @@ void OptionsScreen() {
     TraceGame("screen options");
     PlaySound(SoundGotBonus);
     Picture *options = LoadScreenPicture("data\\gfx\\options.bmp", true);
-    WaitReleased(FireDown);
+    WaitWhile(FireHeld);
 
     // The screen zooms in for about ten frames and takes no input meanwhile.
     for (float a = 0; !IsQuitRequested();) {
@@ -384,7 +365,7 @@ void OptionsScreen() {
 
     delete options;
     PlaySound(SoundGotBonus);
-    WaitReleased(FireDown);
+    WaitWhile(FireHeld);
 }
 
 bool WayChoiceScreen() {
@@ -396,7 +377,7 @@ bool WayChoiceScreen() {
     r.dark = LoadScreenPicture("data\\gfx\\waysblack.bmp", true);
 
     int lastX = GetMouseX();
-    WaitReleased(IsSelectDown);
+    WaitWhile(IsSelectDown);
 
     float t = 0;
     bool leftLatch = false, rightLatch = false;
@@ -448,6 +429,6 @@ bool WayChoiceScreen() {
         Picture::SetClearColor(1, 1, 1, 1);
     }
     FreeWayResources(&r);
-    WaitReleased(IsSelectDown);
+    WaitWhile(IsSelectDown);
     return false;
 }

@@ -14,7 +14,6 @@
 #include "levels/levelstore.h"
 #include "levels/sprites.h"
 #include "mathutil.h"
-#include "platform/platform.h"
 #include "player/hud.h"
 #include "player/ship.h"
 #include "shell/frontend.h"
@@ -201,10 +200,7 @@ void EndOfSceneScreen() {
     text->LoadPicture(GetDataPath("data\\gfx\\congratext.tga"), true, true);
     int16_t textX = way == 1 ? 280 : 20;  // the eagle's picture leaves room on the right
 
-    while (FireHeld() && !IsQuitRequested()) {
-        ProcessEvents();
-        platform->Delay(1);
-    }
+    WaitWhile(FireHeld);
     while (!FireHeld() && !IsQuitRequested()) {
         Picture::ResetView();
         wayPicture->Blit(0, 0, 800, 600, 0, 0, false, false);

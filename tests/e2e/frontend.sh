@@ -30,6 +30,18 @@ run() {   # name
     sed -nE 's/^trace: screen ([a-z]+) frame=.*/\1/p' "$out" | tr '\n' ' '
 }
 
+# The screens a run went through and the preferences it saved.
+expect_run() {   # name screens expected-screens difficulty music sound way scene
+    local name=$1 screens=$2 expected=$3 want got
+    shift 3
+    [ "$screens" = "$expected" ] || fail "$name run went through: $screens"
+    want=$(preferences_hex "$@")
+    got=$(hex_of "$work/$name/preferences.raw")
+    [ "$got" = "$want" ] || fail "preferences after the $name run:
+ got  $got
+ want $want"
+}
+
 # 1. Down three times (2, 3, 1; the second press held), Down once more and Return: the options.
 #    There easy, normal and hard in turn, the music slider at 547, scene 2, back. Then play,
 #    the way choice: Right twice (dragon), the mouse comes to rest on the border at 247, Escape.
@@ -81,12 +93,7 @@ screens=$(run options <<'EOF'
 452 key up RETURN
 EOF
 )
-[ "$screens" = "title options waychoice title " ] || fail "options run went through: $screens"
-want=$(preferences_hex 3 100 80 3 2)
-got=$(hex_of "$work/options/preferences.raw")
-[ "$got" = "$want" ] || fail "preferences after the options run:
- got  $got
- want $want"
+expect_run options "$screens" "title options waychoice title " 3 100 80 3 2
 
 # 2. Play, Right twice, then the mouse moves on to x 248: the tiger. Escape, then quit.
 make_folder mouse >/dev/null
@@ -106,11 +113,6 @@ screens=$(run mouse <<'EOF'
 252 key up SPACE
 EOF
 )
-[ "$screens" = "title waychoice title " ] || fail "mouse run went through: $screens"
-want=$(preferences_hex 2 100 80 2 1)
-got=$(hex_of "$work/mouse/preferences.raw")
-[ "$got" = "$want" ] || fail "preferences after the mouse run:
- got  $got
- want $want"
+expect_run mouse "$screens" "title waychoice title " 2 100 80 2 1
 
 echo "frontend: ok"
