@@ -67,6 +67,16 @@ struct GameRecord {
     // Enemies (enemies).
     int32_t WorldLayerCount = 0;
     float ScrollPos = 0;
+    int32_t FireDelay = 100;               // this frame's: BaseFireDelay, a third of it under the red tint; >= 100
+    int32_t DiverCount = 0;                // aliens diving, counted again every frame
+    int32_t LiveCount = 0;                 // live layer aliens this frame, and 50 per boss
+    int32_t EndCounter = 0;                // frames with 1-4 aliens left; no level start resets it
+    float LaserHum = 0;                    // the razor laser loop's volume this frame
+    int32_t eggCounter = 0;                // shared by every egg layer on its path
+    int32_t sparkCounter = 0;              // shared by every spark trail on its path
+    int32_t smokeCounter = 0;              // shared by every hurt boss
+    int32_t levelFrames = 0;               // world updates since the level started
+    int32_t killCount = 0;                 // aliens destroyed this game
 };
 
 extern GameRecord game;

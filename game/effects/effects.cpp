@@ -177,3 +177,11 @@ void EffectsManager::UpdatePraise() {
     }
     glColor4f(1, 1, 1, 1);
 }
+
+// Skeleton: filled in by the effects.
+void EffectsManager::ClearProjectiles() {}
+void EffectsManager::UpdateHalosSparksProjectiles() {}
+void EffectsManager::DrawEggShadows() {}
+void EffectsManager::SpawnSpark(float, float) {}
+void EffectsManager::SpawnHalo(float, float, float, int32_t) {}
+void EffectsManager::SpawnProjectile(float, float, float, float, int32_t) {}

@@ -7,6 +7,7 @@
 
 class BitmapFont;
 class Picture;
+struct AlienRecord;
 
 struct DebrisRecord {
     float x, y;              // top-left
@@ -19,12 +20,49 @@ struct DebrisRecord {
     int32_t kind;
 };
 
+struct SparkRecord {
+    float x, y;
+    float life;              // 0.6 at spawn; also the alpha
+};
+
+struct HaloRecord {
+    float x, y;
+    float life;
+    float angle;             // degrees
+    int32_t kind;
+};
+
+// What an alien fires, drops or lays; how each kind moves, hurts and shows is in
+// enemies/projectiles.cpp.
+struct ProjectileRecord {
+    float x, y;              // top-left of the picture
+    float vx, vy;
+    float life;              // 1 at spawn; free at 0 or less; the sweep trail's alpha
+    float angle;             // degrees for the spinning kinds; wobble phase for eggs and spores
+    int32_t kind;
+    float age;               // hatching and bursting clock
+    float ttl;
+    float damage;            // power an unshielded ship loses
+};
+
+struct PickupRecord {
+    float life;              // 1 while falling, 0 = free
+    int32_t kind;            // 0..7
+    float x, y;              // top-left
+};
+
 struct PraiseRecord {
     float x, y;
     float alpha;             // free at 0 or less
     int32_t text;            // 0..13
 };
 
+constexpr int kProjectileCount = 300;
+constexpr int kPickupCount = 10;
+constexpr int kPickupPictureCount = 10;  // slots 8 and 9 stay empty
+constexpr int kPickupKindCount = 8;
+constexpr int kSparkCount = 400;
+constexpr int kHaloCount = 400;
 constexpr int kDebrisCount = 400;
 constexpr int kDebrisKindCount = 24;     // other kinds (24 up) are only counted, never moved or drawn
 constexpr int kPraiseCount = 10;
@@ -41,15 +79,33 @@ public:
     void SetSpriteSheet(Picture *sheet);  // not owned; also resets the pools
     void ResetEffects();
     bool AllDebrisGone() const;
-    void UpdateDebris();                 // moves, ages and draws the debris; busyCount starts again here
+    void ClearProjectiles();             // the smart bomb's and the electro blast's sweep
+
+    // Each frame, in this order, from the world update.
+    void UpdateHalosSparksProjectiles(); // halos, sparks, then the projectiles; below the aliens
+    void UpdateProjectiles();            // enemies/projectiles.cpp
+    void DrawEggShadows();
+    void DrawPickupShadows();            // pickups.cpp
+    void UpdateDebris();                 // the pickups, then the debris; busyCount starts again here
+    void UpdatePickups();                // pickups.cpp: fall, draw, collect
     void UpdatePraise();                 // after UpdateDebris; each live text pays the ship, if any
 
     void SpawnDebris(float x, float y, int32_t kind);
+    void SpawnSpark(float x, float y);
+    void SpawnHalo(float x, float y, float angle, int32_t kind);
+    void SpawnProjectile(float x, float y, float vx, float vy, int32_t kind);
     void SpawnPraise(float x, float y);
+    void DropBonus(const AlienRecord &alien);   // pickups.cpp
 
     Picture *spriteSheet = nullptr;
     BitmapFont *praiseFont = nullptr;    // "data\gfx\fonte2.tga", owned
     int32_t busyCount = 0;               // live debris, serpents and praise counted this frame
+    ProjectileRecord projectiles[kProjectileCount] = {};
     PraiseRecord praise[kPraiseCount] = {};
+    PickupRecord pickups[kPickupCount] = {};
+    Picture *pickupPictures[kPickupPictureCount] = {};  // owned; by kind
+    SparkRecord sparks[kSparkCount] = {};
     DebrisRecord debris[kDebrisCount] = {};
+    HaloRecord halos[kHaloCount] = {};
+    float sparkSpin = 0;                 // one turn shared by every spark
 };

@@ -41,3 +41,19 @@ AlienRecord *FindHomingTarget() {
         }
     return nullptr;
 }
+
+// Skeleton: filled in by the world update.
+void UpdateLayer(int32_t) {}
+void DrawLayerShadows(int32_t) {}
+void DrawSpareShadow(const AlienRecord &) {}
+bool IsLevelComplete() { return false; }
+void SpawnWanderer() {}
+void SpawnEscort() {}
+bool SpawnHatchling(float, float) { return false; }
+AlienRecord *FindSpareAlien(int32_t) { return nullptr; }
+AlienRecord *FindLayerAlien(int32_t) { return nullptr; }
+void DamageAllAliens() {}
+void PraiseLayerClear(int32_t, const AlienRecord &) {}
+float AimAngle(const AlienRecord &) { return 0; }
+void AnimateAlien(AlienRecord &) {}
+void DrawAlienSprite(const AlienRecord &, float, float) {}

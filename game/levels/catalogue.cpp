@@ -89,6 +89,7 @@ bool StartLevel(int32_t level) {
     game.bannerX = 800;
     game.bannerPhase = 0;
     game.bannerSpeed = 0;
+    game.levelFrames = 0;
     if (const PlayerShip *ship = game.player)
         TraceGame("level start n=%d scene=%d way=%d score=%d power=%g", game.levelCounter, prefs.scene, prefs.way,
                   ship->score, ship->power);

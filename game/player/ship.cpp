@@ -32,6 +32,17 @@ constexpr int32_t kMaxPowerEnds = 663;
 constexpr int32_t kGameOverFrame = 100;  // death frames before the game-over screen
 constexpr int32_t kDigitFrames = 200;    // each countdown digit
 
+// Which pickup a dead wanderer leaves, by rand() % 50: mostly points, rarely full power.
+void FillDropTable(int32_t (&table)[kDropTableSize]) {
+    struct Run {
+        int32_t count, kind;
+    };
+    static const Run kRuns[] = {{5, 0}, {5, 2}, {5, 1}, {5, 5}, {5, 7}, {5, 6}, {19, 3}, {1, 4}};
+    int i = 0;
+    for (const Run &run : kRuns)
+        for (int n = 0; n < run.count; n++) table[i++] = run.kind;
+}
+
 Picture *LoadDataPicture(const char *path) {
     Picture *picture = new Picture();
     picture->LoadPicture(GetDataPath(path), true, true);
@@ -120,7 +131,7 @@ bool FireHeld() {
 }
 
 PlayerShip::PlayerShip(int16_t startWay) {
-    // The pickups' drop table is filled here once the pickups exist.
+    FillDropTable(dropTable);
     barPicture = LoadDataPicture("data\\gfx\\bar1.tga");
     shipPicture = LoadDataPicture("data\\gfx\\shippy.tga");
     weaponsPicture = LoadDataPicture("data\\gfx\\weapons.tga");

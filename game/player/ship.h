@@ -10,6 +10,8 @@
 
 class Picture;
 
+constexpr int kDropTableSize = 50;
+
 class PlayerShip {
 public:
     explicit PlayerShip(int16_t way);
@@ -77,6 +79,7 @@ public:
     ShotRecord missiles[kMissileCount] = {};
     ShotRecord beams[kBeamCount] = {};
     ShotRecord needles[kNeedleCount] = {};
+    int32_t dropTable[kDropTableSize] = {};   // pickup kinds, drawn from by rand() % 50
 
     // Counters of one game: a continue keeps them.
     bool fireLatch = false;              // fire was seen last frame

@@ -95,6 +95,7 @@ void RunLevelLoop(int32_t way) {
     game.effects = new EffectsManager;
     game.player = new PlayerShip(static_cast<int16_t>(way));
     game.bannerX = 800;
+    game.killCount = 0;
     game.player->ResetShip(static_cast<int16_t>(way));
     ClearSpareLayer();
     StartLevel(1);

@@ -64,6 +64,8 @@ void NoteGame() {
     HeadlessSetFact("score", text);
     snprintf(text, sizeof text, "%g", ship->power);
     HeadlessSetFact("power", text);
+    snprintf(text, sizeof text, "%d", game.killCount);
+    HeadlessSetFact("kills", text);
 }
 
 void OnFlip(int flip, void *) {

@@ -1,0 +1,4 @@
+// Skeleton: filled in by the projectiles.
+#include "effects/effects.h"
+
+void EffectsManager::UpdateProjectiles() {}

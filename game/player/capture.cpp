@@ -1,0 +1,4 @@
+// Skeleton: filled in by the hits.
+#include "player/capture.h"
+
+void LoseTwin() {}
