@@ -1,5 +1,5 @@
-// The effects object's debris and praise texts, drawn with the real weapons sheet and
-// praise font of the content pack on the headless back end.
+// The effects object's pools: debris, halos, sparks and praise texts, drawn with the
+// real weapons sheet and praise font of the content pack on the headless back end.
 #include "effects/effects.h"
 #include "font.h"
 #include "game.h"
@@ -268,12 +268,112 @@ TEST_F(Effects, ResetFreesEverything) {
     EXPECT_EQ(ship.score, score);
     EXPECT_EQ(Lit(0, 0, 800, 600), 0);
 
-    // Handing over the sheet resets the pools too.
+    // Handing over the sheet resets the pools too, every one of them.
     effects->SpawnDebris(400, 300, 30);
     effects->SpawnPraise(100, 100);
+    effects->SpawnSpark(100, 100);
+    effects->SpawnHalo(100, 100, 0, 3);
+    effects->SpawnProjectile(100, 100, 0, 0, 2);
+    effects->pickups[9] = {1, 2, 100, 100};
     effects->SetSpriteSheet(sheet);
     EXPECT_TRUE(effects->AllDebrisGone());
     EXPECT_EQ(effects->praise[0].alpha, 0);
+    EXPECT_EQ(effects->sparks[0].life, 0);
+    EXPECT_EQ(effects->halos[0].life, 0);
+    EXPECT_EQ(effects->projectiles[0].life, 0);
+    EXPECT_EQ(effects->pickups[9].life, 0);
+}
+
+TEST_F(Effects, TheEightPickupPicturesLoadIntoTheirKindsSlots) {
+    for (int kind = 0; kind < kPickupKindCount; kind++) {
+        SCOPED_TRACE(kPickupPictureFiles[kind]);
+        ASSERT_NE(effects->pickupPictures[kind], nullptr);
+        EXPECT_GT(effects->pickupPictures[kind]->GetImageWidth(), 0);
+    }
+    for (int slot = kPickupKindCount; slot < kPickupPictureCount; slot++)
+        EXPECT_EQ(effects->pickupPictures[slot], nullptr);
+}
+
+// Spawned at (200, 100) facing 90 degrees (sin 1, cos 0): on the kind's circle, or on
+// the point itself for a kind without one. Kinds without a look neither show nor age.
+TEST_F(Effects, HalosSitOnTheirKindsCircleShowAndFade) {
+    struct Case {
+        int32_t kind;
+        float x, y;
+        float loss;      // per frame; 0: never ages
+    };
+    const Case cases[] = {
+        {10, 247, 119, 0.027f}, {12, 242, 124, 0.025f}, {16, 232, 125, 0.029f},
+        {25, 330, 165, 0.015f}, {26, 200, 100, 0.015f}, {3, 200, 100, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        effects->ResetEffects();
+        effects->SpawnHalo(200, 100, 90, c.kind);
+        const HaloRecord &h = effects->halos[0];
+        EXPECT_NEAR(h.x, c.x, 1e-3);
+        EXPECT_NEAR(h.y, c.y, 1e-3);
+        EXPECT_EQ(h.angle, 90);
+        Picture::SetView(0, 0, 0, 1, true);
+        effects->UpdateHalosSparksProjectiles();
+        FlipScreen(false, true);
+        ASSERT_TRUE(shown.Read());
+        EXPECT_NEAR(h.life, 0.8f - c.loss, 1e-6);
+        int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
+        EXPECT_EQ(Lit(x - 20, y - 20, x + 50, y + 50) > 0, c.loss > 0);
+        EXPECT_EQ(Lit(x - 20, y - 20, x + 50, y + 50), Lit(0, 0, 800, 600)) << "nowhere else";
+    }
+    // Kind 26 has no circle: its 14 x 14 cell, at zoom 1 on its first frame, covers the spawn point.
+    effects->ResetEffects();
+    effects->SpawnHalo(200, 100, 0, 26);
+    Picture::SetView(0, 0, 0, 1, true);
+    effects->UpdateHalosSparksProjectiles();
+    FlipScreen(false, true);
+    ASSERT_TRUE(shown.Read());
+    EXPECT_GT(Lit(200, 100, 214, 114), 0);
+    EXPECT_EQ(Lit(200, 100, 214, 114), Lit(0, 0, 800, 600));
+}
+
+// The spin turns 11 degrees for each of the 400 slots, live or not, back to 0 past 360:
+// 400 steps from 0 end on 44.
+TEST_F(Effects, EverySparkSlotTurnsTheSharedSpin) {
+    for (int live : {0, 1, kSparkCount}) {
+        SCOPED_TRACE(live);
+        effects->ResetEffects();
+        effects->sparkSpin = 0;
+        for (int i = 0; i < live; i++) effects->SpawnSpark(400, 300);
+        effects->UpdateHalosSparksProjectiles();
+        EXPECT_EQ(effects->sparkSpin, 44);
+        effects->UpdateHalosSparksProjectiles();
+        EXPECT_EQ(effects->sparkSpin, 88);
+    }
+    effects->SpawnSpark(401, 302);  // one more into a full pool is dropped
+    for (const SparkRecord &s : effects->sparks) {
+        EXPECT_NEAR(s.life, 0.56f, 1e-6);
+        EXPECT_GE(s.x, 397);
+        EXPECT_LE(s.x, 402);
+        EXPECT_GE(s.y, 297);
+        EXPECT_LE(s.y, 302);
+    }
+}
+
+TEST_F(Effects, ASparkShowsRoundItsPointAndFadesIn30Frames) {
+    effects->SpawnSpark(400, 300);
+    const SparkRecord &s = effects->sparks[0];
+    int frames = 0;
+    while (s.life > 0 && frames < 100) {
+        Picture::SetView(0, 0, 0, 1, true);
+        effects->UpdateHalosSparksProjectiles();
+        FlipScreen(false, true);
+        ASSERT_TRUE(shown.Read());
+        frames++;
+        if (frames == 1) {
+            EXPECT_GT(Lit(390, 290, 404, 304), 0);
+            EXPECT_EQ(Lit(390, 290, 404, 304), Lit(0, 0, 800, 600));
+        }
+    }
+    EXPECT_GE(frames, 29);
+    EXPECT_LE(frames, 31);
 }
 
 // The ship's loss: 11 pairs of flame shards and fireballs, 4 more fireballs and the

@@ -1,5 +1,6 @@
 // The effects object: its pools, their spawns, and the per-frame update and drawing
-// of the debris and the praise texts, which the world update calls after the aliens.
+// of the halos, sparks, egg shadows, debris and praise texts, in the order the world
+// update calls them. Projectiles move in enemies/projectiles.cpp, pickups in pickups.cpp.
 #include "effects/effects.h"
 
 #include "font.h"
@@ -81,14 +82,72 @@ static const DebrisKind kDebrisKinds[kDebrisKindCount] = {
     {17, 128, 36, 148, {0.01f, 0, false}, {0.5f, 0.5f, false, 0}, {6, true, 0}, {0, 0, 4, 1}, 1},         // 23
 };
 
+// Where a halo of a kind sits: on a circle round a point near the spawn point.
+// A kind not listed sits on the spawn point itself.
+struct HaloCircle {
+    int32_t kind;
+    float radius, centreX, centreY;  // centre offset from the spawn point
+};
+static const HaloCircle kHaloCircles[] = {
+    {10, 27, 20, 19},
+    {12, 27, 15, 24},
+    {16, 20, 12, 25},
+    {25, 65, 65, 65},
+};
+
+// How a halo of a kind shows and fades; other kinds are neither drawn nor aged.
+struct HaloLook {
+    int32_t kind;
+    float x1, y1, x2, y2;
+    bool turned;        // drawn at its stored angle, else at 0
+    float zoomPlus;     // zoom = life + this
+    float alphaDivisor; // alpha = life / this
+    float loss;         // life lost per frame
+};
+static const HaloLook kHaloLooks[] = {
+    {10, 59, 425, 76, 453, true, 0.2f, 1.2f, 0.027f},
+    {12, 22, 430, 41, 452, true, 0, 1, 0.025f},
+    {16, 169, 423, 202, 435, true, 0.2f, 1.2f, 0.029f},
+    {25, 121, 452, 149, 482, true, 0.2f, 1.2f, 0.015f},
+    {26, 129, 337, 143, 351, false, 0.2f, 1.2f, 0.015f},
+};
+
+const HaloLook *LookOfHalo(int32_t kind) {
+    for (const HaloLook &h : kHaloLooks)
+        if (h.kind == kind) return &h;
+    return nullptr;
+}
+
+// Power an unshielded ship loses to a projectile of a kind; 2.5 for any kind not listed.
+struct ProjectileDamage {
+    int32_t kind;
+    float damage;
+};
+static const ProjectileDamage kProjectileDamage[] = {
+    {5, 5.0f}, {15, 5.0f}, {6, 6.0f}, {9, 7.5f}, {10, 7.5f}, {12, 15.0f}, {16, 15.0f}, {14, 10.0f},
+};
+constexpr float kDefaultProjectileDamage = 2.5f;
+
+constexpr float kSparkSpinStep = 11;   // degrees per slot visited, live or not
+
 }  // namespace
 
 EffectsManager::EffectsManager() {
+    for (int kind = 0; kind < kPickupKindCount; kind++) {
+        pickupPictures[kind] = new Picture();
+        pickupPictures[kind]->LoadPicture(GetDataPath(kPickupPictureFiles[kind]), true, true);
+    }
     praiseFont = new BitmapFont(GetDataPath(kFonte2Picture), kFonte2Glyphs);
     ResetEffects();
 }
 
-EffectsManager::~EffectsManager() { delete praiseFont; }
+EffectsManager::~EffectsManager() {
+    for (Picture *&picture : pickupPictures) {
+        delete picture;
+        picture = nullptr;
+    }
+    delete praiseFont;
+}
 
 void EffectsManager::SetSpriteSheet(Picture *sheet) {
     spriteSheet = sheet;
@@ -97,7 +156,15 @@ void EffectsManager::SetSpriteSheet(Picture *sheet) {
 
 void EffectsManager::ResetEffects() {
     for (PraiseRecord &p : praise) p.alpha = 0;
+    for (PickupRecord &p : pickups) p.life = 0;
+    for (SparkRecord &s : sparks) s.life = 0;
+    for (HaloRecord &h : halos) h.life = 0;
     for (DebrisRecord &d : debris) d.life = 0;
+    ClearProjectiles();
+}
+
+void EffectsManager::ClearProjectiles() {
+    for (ProjectileRecord &p : projectiles) p.life = 0;
 }
 
 bool EffectsManager::AllDebrisGone() const {
@@ -123,6 +190,53 @@ void EffectsManager::SpawnDebris(float x, float y, int32_t kind) {
     }
 }
 
+void EffectsManager::SpawnSpark(float x, float y) {
+    for (SparkRecord &s : sparks) {
+        if (s.life > 0) continue;
+        s.x = static_cast<float>(std::rand() % 6) + x - 3;
+        s.y = static_cast<float>(std::rand() % 6) + y - 3;
+        s.life = 0.6f;
+        return;
+    }
+}
+
+void EffectsManager::SpawnHalo(float x, float y, float angle, int32_t kind) {
+    for (HaloRecord &h : halos) {
+        if (h.life > 0) continue;
+        h.kind = kind;
+        h.angle = angle;
+        h.life = 0.8f;
+        h.x = x;
+        h.y = y;
+        for (const HaloCircle &c : kHaloCircles) {
+            if (c.kind != kind) continue;
+            float theta = angle / 57.2958f;
+            h.x = std::sin(theta) * c.radius + (x + c.centreX);
+            h.y = std::cos(theta) * c.radius + (y + c.centreY);
+        }
+        return;
+    }
+}
+
+void EffectsManager::SpawnProjectile(float x, float y, float vx, float vy, int32_t kind) {
+    for (ProjectileRecord &p : projectiles) {
+        if (p.life > 0) continue;
+        p.x = x;
+        p.y = y;
+        p.vx = vx;
+        p.vy = vy;
+        p.life = 1;
+        p.angle = 0;
+        p.kind = kind;
+        p.age = 0;
+        p.ttl = static_cast<float>(std::rand() % 200 + 100);
+        p.damage = kDefaultProjectileDamage;
+        for (const ProjectileDamage &d : kProjectileDamage)
+            if (d.kind == kind) p.damage = d.damage;
+        return;
+    }
+}
+
 void EffectsManager::SpawnPraise(float x, float y) {
     for (PraiseRecord &p : praise) {
         if (p.alpha > 0) continue;
@@ -134,7 +248,48 @@ void EffectsManager::SpawnPraise(float x, float y) {
     }
 }
 
+void EffectsManager::UpdateHalosSparksProjectiles() {
+    for (HaloRecord &h : halos) {
+        if (h.life <= 0) continue;
+        const HaloLook *look = LookOfHalo(h.kind);
+        if (!look) continue;
+        if (spriteSheet)
+            spriteSheet->BlitAlphaFx(look->x1, look->y1, look->x2, look->y2, ScreenPixel(h.x), ScreenPixel(h.y),
+                                     look->turned ? h.angle : 0, h.life + look->zoomPlus, h.life / look->alphaDivisor,
+                                     false, false);
+        h.life -= look->loss;
+    }
+
+    for (SparkRecord &s : sparks) {
+        sparkSpin += kSparkSpinStep;
+        if (sparkSpin > 360) sparkSpin = 0;
+        if (s.life <= 0) continue;
+        s.life -= 0.02f;
+        if (spriteSheet)
+            spriteSheet->BlitAlphaFx(92, 213, 99, 220, ScreenPixel(s.x - 4), ScreenPixel(s.y - 4), sparkSpin, 1, s.life,
+                                     false, false);
+    }
+
+    UpdateProjectiles();
+}
+
+void EffectsManager::DrawEggShadows() {
+    if (!spriteSheet) return;
+    spriteSheet->SetAlphaMode(true);
+    for (const ProjectileRecord &p : projectiles) {
+        if (p.life <= 0 || p.kind != 8) continue;
+        // The blit leaves the colour white, so each shadow sets its black again.
+        glColor4f(0, 0, 0, 0.2f);
+        spriteSheet->BlitAlphaFx(144, 211, 159, 235, ScreenPixel(p.x - 25),
+                                 ScreenPixel(std::sin(p.angle) * 2 + p.y + 12), 0, 1 + (std::cos(p.angle) + 1) / 8, 1,
+                                 false, false);
+    }
+    spriteSheet->SetAlphaMode(false);
+    glColor4f(1, 1, 1, 1);
+}
+
 void EffectsManager::UpdateDebris() {
+    UpdatePickups();
     busyCount = 0;
     for (DebrisRecord &d : debris) {
         if (d.life <= 0) continue;
@@ -158,6 +313,7 @@ void EffectsManager::UpdateDebris() {
         spriteSheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, ScreenPixel(d.x), ScreenPixel(d.y), angle, zoom,
                                  d.life / k.alphaDivisor, false, false);
     }
+    // The serpents (out of the water) go here once they land, each one adding to busyCount.
 }
 
 void EffectsManager::UpdatePraise() {
@@ -177,11 +333,3 @@ void EffectsManager::UpdatePraise() {
     }
     glColor4f(1, 1, 1, 1);
 }
-
-// Skeleton: filled in by the effects.
-void EffectsManager::ClearProjectiles() {}
-void EffectsManager::UpdateHalosSparksProjectiles() {}
-void EffectsManager::DrawEggShadows() {}
-void EffectsManager::SpawnSpark(float, float) {}
-void EffectsManager::SpawnHalo(float, float, float, int32_t) {}
-void EffectsManager::SpawnProjectile(float, float, float, float, int32_t) {}

@@ -61,6 +61,7 @@ constexpr int kProjectileCount = 300;
 constexpr int kPickupCount = 10;
 constexpr int kPickupPictureCount = 10;  // slots 8 and 9 stay empty
 constexpr int kPickupKindCount = 8;
+extern const char *const kPickupPictureFiles[kPickupKindCount];  // by kind; pickups.cpp
 constexpr int kSparkCount = 400;
 constexpr int kHaloCount = 400;
 constexpr int kDebrisCount = 400;
