@@ -9,6 +9,8 @@
 #include "graphic.h"
 #include "levels/records.h"
 #include "mathutil.h"
+#include "player/capture.h"
+#include "player/hits.h"
 #include "shell/soundbank.h"
 #include "util.h"
 
@@ -291,8 +293,13 @@ void PlayerShip::UpdateArcs(bool fireHeld) {
                 if (game.effects)
                     game.effects->SpawnDebris(target->x + target->width / 2, target->y + target->height / 2, 11);
                 target->hitPoints -= 0.1f;
-                // The kill's reward and freeing a carried ship come with the aliens' hits.
-                if (target->hitPoints <= 0) target->active = 0;
+                // Only a live target dies: the other arcs on it this frame, or a shot
+                // that killed it already, must not pay for it again.
+                if (target->hitPoints <= 0 && target->active) {
+                    if (target->type == 2 && target->carriesShip) StartRescue(*this);
+                    target->active = 0;
+                    AwardKill(*target);
+                }
             } else {
                 arc.progress -= kArcStep;
                 if (arc.progress > 0) continue;
