@@ -4,6 +4,6 @@
 
 struct AlienRecord;
 
-void UpdateFreeAlien(AlienRecord &a);        // every frame for every live free alien
-void FireAlien(AlienRecord &a);              // on the path and free alike
-void PathEffects(AlienRecord &a, float angle);
+void UpdateFreeAlien(AlienRecord &a);        // every frame for every live free alien; moves, fires, draws
+void FireAlien(AlienRecord &a);              // on the path and free alike; nobody fires while the ship is captured
+void PathEffects(AlienRecord &a, float angle); // sparks and exhaust halos by type

@@ -3,4 +3,4 @@
 
 struct AlienRecord;
 
-void UpdateSpecial(AlienRecord &a);
+void UpdateSpecial(AlienRecord &a);  // every frame, from the free-alien step
