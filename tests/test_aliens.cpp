@@ -265,6 +265,59 @@ TEST_F(AliensTest, APathTooShortToReadStartsAndEndsItsDiveInPlace) {
     EXPECT_EQ(Dives("dive type=10 frame="), 3);
 }
 
+TEST_F(AliensTest, BossesInADive) {
+    UsePath(0, Line(4000, 0, 0, 180));
+    // The laser diver stops only in the upper 360 pixels, about once in 95 frames there.
+    for (float y : {100.0f, 359.0f, 360.0f, 500.0f}) {
+        AlienRecord a = Hoverer(16, 300, y);
+        a.state = Diving;
+        a.pathPos = 2;
+        int stops = 0;
+        const int frames = 19000;
+        for (int i = 0; i < frames; i++) {
+            a.state = Diving;
+            a.pathPos = 2;
+            Step(a);
+            stops += a.state == Special;
+        }
+        if (y < 360) EXPECT_NEAR(stops, frames / 95, 5 * std::sqrt(frames / 95.0)) << y;
+        else EXPECT_EQ(stops, 0) << y;
+    }
+    // The final boss's ghost regains its charge while it dives with no escort left,
+    // and its next phase is the descent.
+    AlienRecord ghost = Hoverer(22, 300, 100);
+    ghost.state = Diving;
+    ghost.pathPos = 2;
+    ghost.charge = 0.05f;
+    ghost.bossStep = 700;
+    for (int i = 0; i < 18; i++) Step(ghost);
+    EXPECT_LT(ghost.charge, 1);
+    EXPECT_EQ(ghost.bossStep, 700);
+    Step(ghost);
+    EXPECT_EQ(ghost.charge, 1);
+    EXPECT_EQ(ghost.bossStep, 600);
+}
+
+TEST_F(AliensTest, TypesAndFramesNoTableHoldsAreHarmless) {
+    // Numbers a level file may hold: every step takes them without reading past a table.
+    UsePath(0, Line(60, 1, 1, 135));
+    LoadSpriteCatalogue();
+    for (int type : {-7, 0, 1, 26, 149, 150, 200}) {
+        for (int frame : {-5, 100000}) {
+            AlienRecord a = Hoverer(type, 300, 100);
+            a.frame = a.firstFrame = a.lastFrame = frame;
+            a.diveTimer = 1;
+            for (int i = 0; i < 200; i++) {
+                Step(a);
+                PathEffects(a, a.drawAngle);
+            }
+            EXPECT_EQ(a.type, type);
+            EXPECT_EQ(a.frame, frame);
+        }
+    }
+    FreeSpriteCatalogue();
+}
+
 TEST_F(AliensTest, ACaptureFreezesEveryoneButTheCaptor) {
     UsePath(0, Line(300, 0, 1, 179));
     // The same scene with the ship free and then captured: shots and dive timers
