@@ -8,6 +8,7 @@
 #include "graphic.h"
 #include "input.h"
 #include "levels/alientypes.h"
+#include "levels/kamikaze.h"
 #include "levels/levelstore.h"
 #include "levels/sprites.h"
 #include "platform/headless.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -418,6 +420,35 @@ TEST_F(WorldTest, FrameValuesOfTheWorldUpdate) {
     }
     // Without layers the level is never reported complete.
     EXPECT_TRUE(HeadlessLog().empty());
+}
+
+// Every alien sees the dives of the whole layer, also of those stepped after it.
+TEST_F(WorldTest, NoMoreThanMaxDiversDiveAtOnce) {
+    LoadKamikazePaths();
+    ASSERT_GT(KamikazePathCount(), 0);
+    NewLevel(1);
+    for (int s = 0; s < 10; s++) Slot(0, s) = FileAlien(5);
+    Ready();
+    game.MaxDivers = 2;
+    for (int s = 0; s < 10; s++) {
+        AlienRecord &a = Slot(0, s);
+        a.free = 1;
+        a.pathPos = 99999;
+        a.state = Hovering;
+        a.x = a.anchorX = 40.0f + 70 * s;
+        a.y = a.anchorY = 100;
+        a.diveTimer = 1 + s % 3;  // most want to go at once
+    }
+    int most = 0, dives = 0;
+    for (int frame = 0; frame < 600; frame++) {
+        UpdateWorld(0);
+        int diving = 0;
+        for (int s = 0; s < 10; s++) diving += Slot(0, s).active && Slot(0, s).state == Diving;
+        most = std::max(most, diving);
+    }
+    for (const std::string &l : HeadlessLog()) dives += l.rfind("dive type=5", 0) == 0;
+    EXPECT_EQ(most, 2);
+    EXPECT_GT(dives, 2);  // they take turns
 }
 
 TEST_F(WorldTest, WandererAndEscortTakeTheFirstFreeSlotSlotNumberFirst) {

@@ -212,6 +212,20 @@ void BombAlien(AlienRecord &a) {
     AwardKill(a);
 }
 
+// The divers of every layer the update will visit, counted before anyone moves: an
+// alien early in the order must see the dives of those after it, or more than
+// MaxDivers would be under way at once.
+int32_t CountLayerDivers(int32_t layers) {
+    int32_t divers = 0;
+    for (int32_t l = 0; l < layers; l++) {
+        const LevelLayer *layer = Layer(l);
+        if (!layer || ActiveAlienCount(l) == 0 || !IsUsablePath(LayerPath(l)) || !Started(*layer)) continue;
+        for (const AlienRecord &a : layer->aliens)
+            if (a.type >= 2 && a.active != 0 && a.state == Diving) divers++;
+    }
+    return divers;
+}
+
 }  // namespace
 
 void UpdateWorld(int32_t bannerX) {
@@ -232,7 +246,7 @@ void UpdateWorld(int32_t bannerX) {
     int32_t layers = WorldLayers();
     if (layers < 1) return;
 
-    game.DiverCount = 0;
+    game.DiverCount = CountLayerDivers(layers);
     glColor4f(1, 1, 1, 1);
     if (effects) {
         effects->DrawEggShadows();
@@ -273,7 +287,6 @@ void UpdateLayer(int32_t layer) {
     for (AlienRecord &a : l->aliens) {
         if (a.type < 2 || a.active == 0) continue;
         CountUp(game.LiveCount);
-        if (a.state == Diving) CountUp(game.DiverCount);
         CollideAlien(a);
         if (a.active == 0) {
             if (!a.free) PraiseLayerClear(layer, a);

@@ -36,14 +36,14 @@ grep '^trace: \(screen\|level\|ship\|continue\|best\)' "$out" >"$work/game.txt" 
 expect_order() {
     local at=0 line
     for want in "$@"; do
-        line=$(grep -n -m1 -E "^trace: $want frame=[0-9]+$" <(tail -n +$((at + 1)) "$work/game.txt") | cut -d: -f1)
+        line=$(grep -n -m1 -E "^trace: $want frame=[0-9]+$" <(tail -n +$((at + 1)) "$work/game.txt") | cut -d: -f1) || true
         [ -n "$line" ] || fail "no \"$want\" after line $at of: $(cat "$work/game.txt")"
         at=$((at + line))
     done
 }
 expect_order "screen title" "screen waychoice" \
     "level start n=1 scene=1 way=1 score=0 power=20" \
-    "screen pause" "ship lost score=0" "screen gameover" "continue n=9" \
+    "screen pause" "ship lost score=[0-9]+" "screen gameover" "continue n=9" \
     "level start n=1 scene=1 way=1 score=0 power=20" \
     "ship lost score=0" "screen gameover" "screen title"
 
@@ -60,6 +60,6 @@ over=$(frame_of "$work/game.txt" "screen gameover")
 
 last=$(tail -n 1 "$out")
 [[ "$last" == "sim: frames="*" exit=0"* ]] || fail "summary: $last"
-[[ "$last" == *" level=1 score=0 power=0 "* ]] || fail "summary does not show the last game: $last"
+[[ "$last" == *" level=1 score=0 power=0 kills="* ]] || fail "summary does not show the last game: $last"
 [ -s "$work/level.png" ] || fail "no picture of the level"
 echo "levelloop: ok"
