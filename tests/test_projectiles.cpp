@@ -378,7 +378,7 @@ TEST_F(Projectiles, EveryKindPickupHaloAndSparkForALook) {
         int x = static_cast<int>(k.x), y = static_cast<int>(k.y);
         EXPECT_GT(changed(x - 4, y - 4, x + k.w + 4, y + k.h + 4), 0);
     }
-    EXPECT_EQ(changed(505, 35, 555, 85), 0) << "nothing for kind 12 yet";
+    EXPECT_GT(changed(505, 35, 555, 85), 0) << "the cannon blast glows";
     EXPECT_GT(darker(330 - 25, 40 + 12, 330 - 25 + 20, 40 + 12 + 30), 0) << "the egg's shadow";
     for (int kind = 0; kind < kPickupKindCount; kind++) {
         SCOPED_TRACE(kind);

@@ -324,6 +324,20 @@ TEST_F(WorldTest, LevelEndsThroughTheWorldUpdate) {
     }
 }
 
+// After the last level the loop waits for the debris; no further level may end meanwhile.
+TEST_F(WorldTest, NothingEndsOnceTheWayIsFinished) {
+    NewLevel(1);
+    Slot(0, 0) = FileAlien(5);
+    Slot(0, 0).active = 0;
+    Ready();
+    game.levelCounter = 6;
+    game.sceneComplete = 1;
+    for (int frame = 0; frame < 100; frame++) UpdateWorld(0);
+    std::string line;
+    EXPECT_FALSE(LevelCompleteTraced(&line)) << line;
+    EXPECT_EQ(game.levelCounter, 6);
+}
+
 TEST_F(WorldTest, LevelCompleteRules) {
     enum Where { None, InLayer, InSpare };
     struct Case {

@@ -1,12 +1,17 @@
 // A stand-in for the bosses' Special behaviour, until the bosses themselves land:
 // a boss in Special only hovers where it arrived, wobbling as any hovering alien
 // does, and can be shot down; a laser diver gives up its stop at once. Called by
-// the free-alien step in enemies/aliens.cpp.
+// the free-alien step in enemies/aliens.cpp. The weapons' glows are real.
 #include "enemies/bosses.h"
 
+#include "effects/effects.h"
+#include "game.h"
+#include "graphic.h"
 #include "levels/records.h"
+#include "mathutil.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -20,7 +25,35 @@ void Wobble(AlienRecord &a) {
     a.y = a.anchorY + std::sin(a.phase) * 6;
 }
 
+// One flicker of a glow cell: its size grows with the charge, its turn is random.
+struct GlowLook {
+    float angle, zoom;
+};
+GlowLook Flicker(float charge, float spin) {
+    if (charge > 1.5f) charge = 1.5f;
+    int32_t n = TruncToInt(charge * 80);
+    if (n < 1) n = 1;
+    return {spin * 400, static_cast<float>(std::rand() % n) / 100 + 0.2f};
+}
+
 }  // namespace
+
+void ChargeGlow(float x, float y, float charge) {
+    Picture *sheet = game.effects ? game.effects->spriteSheet : nullptr;
+    if (!sheet) return;
+    float f = static_cast<float>(std::rand() % 40) / 100 + 0.6f;
+    GlowLook look = Flicker(charge, f);
+    sheet->BlitAlphaFx(204, 132, 241, 170, ScreenPixel(x + 2), ScreenPixel(y), look.angle, look.zoom, f, false, false);
+}
+
+void CannonGlow(float x, float y, float charge) {
+    Picture *sheet = game.effects ? game.effects->spriteSheet : nullptr;
+    if (!sheet) return;
+    if (charge > 1.5f) charge = 1.5f;
+    GlowLook look = Flicker(charge, static_cast<float>(std::rand() % 40) / 100 + 0.6f);
+    sheet->BlitAlphaFx(118, 76, 157, 117, ScreenPixel(x), ScreenPixel(y), look.angle, look.zoom, charge / 2, false,
+                       false);
+}
 
 void UpdateSpecial(AlienRecord &a) {
     switch (a.type) {

@@ -2,6 +2,7 @@
 // moved, tested against the ship and its twin, and drawn, below the aliens. Eggs
 // hatch into aliens, spores burst. Run by UpdateHalosSparksProjectiles every frame.
 #include "effects/effects.h"
+#include "enemies/bosses.h"
 
 #include "enemies/world.h"
 #include "game.h"
@@ -195,7 +196,7 @@ void Draw(Picture *sheet, const ProjectileRecord &p, const ProjectileKind &k) {
         sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, 0, std::cos(p.angle) * 0.2f + 1.2f, 1, false, false);
         break;
     case Look::Trail: sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, 180, 1, p.life / 3, false, false); break;
-    case Look::Glow: break;  // drawn as the type-9 boss's CannonGlow once the bosses bring it
+    case Look::Glow: CannonGlow(p.x, p.y, 1.5f); break;
     }
     if (k.normalBlend) sheet->SetAlphaMode(false);
 }

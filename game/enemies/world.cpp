@@ -270,7 +270,8 @@ void UpdateWorld(int32_t bannerX) {
         effects->UpdateDebris();
         effects->UpdatePraise();
     }
-    if (IsLevelComplete()) {
+    // Once the way is finished the loop only waits for the last debris: no level is left to end.
+    if (game.sceneComplete != 1 && IsLevelComplete()) {
         TraceGame("level complete n=%d frames=%d", game.levelCounter, game.levelFrames);
         NextLevel();
     }
