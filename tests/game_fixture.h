@@ -8,6 +8,7 @@
 #include "font.h"
 #include "game.h"
 #include "gl_fixture.h"
+#include "platform/headless.h"
 #include "player/ship.h"
 #include "shell/soundbank.h"
 #include "sound.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 class GameFixture : public ::testing::Test {
@@ -68,6 +70,24 @@ protected:
         ShownFrame f;
         EXPECT_TRUE(f.Read());
         return f;
+    }
+    // Live debris, of one kind or (kind < 0) of any.
+    static int LiveDebris(int32_t kind = -1) {
+        int n = 0;
+        for (const DebrisRecord &d : game.effects->debris) n += d.life > 0 && (kind < 0 || d.kind == kind);
+        return n;
+    }
+    static int LiveProjectiles() {
+        int n = 0;
+        for (const ProjectileRecord &p : game.effects->projectiles) n += p.life > 0;
+        return n;
+    }
+    // The trace lines that start with prefix, without the frame the back end appends.
+    static std::vector<std::string> Traced(const std::string &prefix) {
+        std::vector<std::string> lines;
+        for (const std::string &line : HeadlessLog())
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(0, line.find(" frame=")));
+        return lines;
     }
     // Pictures for a person to look at, beside the test programs.
     static std::string LookPath(const char *name) {

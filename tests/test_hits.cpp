@@ -52,11 +52,6 @@ protected:
     static void ClearDebris() {
         for (DebrisRecord &d : game.effects->debris) d = DebrisRecord{};
     }
-    static int Debris(int kind = -1) {
-        int n = 0;
-        for (const DebrisRecord &d : game.effects->debris) n += d.life > 0 && (kind < 0 || d.kind == kind);
-        return n;
-    }
     static int Lines(const std::string &start) {
         return static_cast<int>(std::count_if(HeadlessLog().begin(), HeadlessLog().end(),
                                               [&](const std::string &l) { return l.rfind(start, 0) == 0; }));
@@ -203,7 +198,7 @@ TEST_F(HitsTest, RewardTableByType) {
         EXPECT_EQ(ship->score, 1000 + c.score);
         EXPECT_NEAR(ship->power, 20 + c.power, 1e-5);
         EXPECT_EQ(game.killCount, ++kills);
-        ASSERT_EQ(Debris(), c.debris);
+        ASSERT_EQ(LiveDebris(), c.debris);
         const DebrisRecord &first = game.effects->debris[0];
         const DebrisRecord &last = game.effects->debris[c.debris - 1];
         EXPECT_EQ(first.kind, c.firstKind);
@@ -298,7 +293,7 @@ TEST_F(HitsTest, TwinContactLosesTheTwinButNoPower) {
     EXPECT_EQ(ship->shipCount, 1);
     EXPECT_EQ(ship->podShown, 0);
     EXPECT_EQ(Lines("hit kind=0"), 0);
-    ASSERT_GT(Debris(), 0);  // the twin's explosion, 41 pixels right of the ship's
+    ASSERT_GT(LiveDebris(), 0);  // the twin's explosion, 41 pixels right of the ship's
     EXPECT_EQ(game.effects->debris[0].x, 300 + 15 + 41);
 
     // Without the twin the same alien touches nothing.
@@ -328,7 +323,7 @@ TEST_F(HitsTest, NeedlesAndBeamsBurnEveryFrameTheyRest) {
         for (int frame = 0; frame < 40; frame++) CollideAlien(a);
         EXPECT_NEAR(a.hitPoints, c.hitPoints40, 1e-3);
         EXPECT_EQ(s.active, c.shotLeft);
-        EXPECT_EQ(Debris(5), c.shotLeft ? 80 : 2);
+        EXPECT_EQ(LiveDebris(5), c.shotLeft ? 80 : 2);
         EXPECT_EQ(game.effects->debris[0].x, 120);  // the alien's centre
         EXPECT_EQ(a.active, 1);
     }
@@ -364,7 +359,7 @@ TEST_F(HitsTest, MissilesAndMainShotsBySlot) {
         for (int frame = 0; frame < c.frames; frame++) CollideAlien(a);
         EXPECT_FLOAT_EQ(a.hitPoints, c.hitPointsAfter);
         EXPECT_EQ(s.active, c.shotLeft);
-        EXPECT_EQ(Debris(c.debrisKind), c.debrisCount);
+        EXPECT_EQ(LiveDebris(c.debrisKind), c.debrisCount);
         if (c.debrisCount > 0) {
             EXPECT_EQ(game.effects->debris[0].x, 110 + c.debrisDx);
             EXPECT_EQ(game.effects->debris[0].y, 110 + c.debrisDy);
@@ -437,8 +432,8 @@ TEST_F(HitsTest, ABeamingTractorAlienCannotDieButPaysForEveryLethalHit) {
     EXPECT_EQ(ship->score, 0);
     EXPECT_EQ(game.killCount, 0);
     EXPECT_EQ(Lines("kill "), 0);
-    EXPECT_EQ(Debris(8), 0);       // no reward's explosion
-    EXPECT_EQ(Debris(5), 10);      // only the needle's sparks
+    EXPECT_EQ(LiveDebris(8), 0);       // no reward's explosion
+    EXPECT_EQ(LiveDebris(5), 10);      // only the needle's sparks
     EXPECT_FALSE(IsSoundPlaying(SoundWeirdXplo));
 
     // Beam off: the next lethal hit is a real kill.
@@ -460,7 +455,7 @@ TEST_F(HitsTest, AliensComeBackWholeWhileTheShipIsLost) {
     EXPECT_EQ(ship->score, 0);
     EXPECT_EQ(ship->power, 0);
     EXPECT_EQ(game.killCount, 0);
-    EXPECT_EQ(Debris(13), 0);
+    EXPECT_EQ(LiveDebris(13), 0);
 
     ship->power = -3;
     a.active = 0;
@@ -538,7 +533,7 @@ TEST_F(HitsTest, OneProjectileUsesUpEveryShotItMeets) {
     EXPECT_EQ(p.life, 0);
     EXPECT_EQ(Live(), 1);
     EXPECT_TRUE(ship->mainShots[2].active);
-    EXPECT_EQ(Debris(15), 30);
+    EXPECT_EQ(LiveDebris(15), 30);
     EXPECT_EQ(game.effects->debris[0].x, 208);
     EXPECT_EQ(game.effects->debris[0].y, 110);
     EXPECT_TRUE(IsSoundPlaying(SoundOeuf));
@@ -547,7 +542,7 @@ TEST_F(HitsTest, OneProjectileUsesUpEveryShotItMeets) {
     ship->mainShots[2].x = 205;
     ShootProjectile(p);
     EXPECT_TRUE(ship->mainShots[2].active);
-    EXPECT_EQ(Debris(15), 30);
+    EXPECT_EQ(LiveDebris(15), 30);
 }
 
 TEST_F(HitsTest, ArcKillsPayOnceAndFreeACarriedShip) {

@@ -1,6 +1,7 @@
 // Path sampling: point positions and headings of the shapes level makers rely on,
 // and the segment-count limits.
 #include "levels/pathtable.h"
+#include "path_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@ PathSegment Segment(double x0, double y0, double x1, double y1, double x2, doubl
     s.p0x = x0, s.p0y = y0, s.p1x = x1, s.p1y = y1;
     s.p2x = x2, s.p2y = y2, s.p3x = x3, s.p3y = y3;
     return s;
-}
-
-// A straight segment with its control points at the thirds.
-PathSegment Line(double x0, double y0, double x3, double y3) {
-    return Segment(x0, y0, x0 + (x3 - x0) / 3, y0 + (y3 - y0) / 3, x0 + 2 * (x3 - x0) / 3,
-                   y0 + 2 * (y3 - y0) / 3, x3, y3);
 }
 
 std::vector<PathPoint> Build(const std::vector<PathSegment> &segments, int32_t count) {

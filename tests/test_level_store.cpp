@@ -4,6 +4,7 @@
 #include "fixture_file.h"
 #include "game.h"
 #include "levels/levelstore.h"
+#include "path_fixture.h"
 #include "platform/headless.h"
 #include "util.h"
 
@@ -30,14 +31,6 @@ std::string WriteLevel(const std::string &name, const LevelStore &store, size_t 
     std::memcpy(bytes.data(), &store, size < sizeof store ? size : sizeof store);
     WriteFixture(std::string(GetProgramFolder()) + "/level_store/" + name, bytes.data(), bytes.size());
     return "level_store/" + name;
-}
-
-PathSegment Line(double x0, double y0, double x3, double y3) {
-    PathSegment s = {};
-    s.p0x = x0, s.p0y = y0, s.p3x = x3, s.p3y = y3;
-    s.p1x = x0 + (x3 - x0) / 3, s.p1y = y0 + (y3 - y0) / 3;
-    s.p2x = x0 + 2 * (x3 - x0) / 3, s.p2y = y0 + 2 * (y3 - y0) / 3;
-    return s;
 }
 
 AlienRecord Alien(int32_t type, float width = 32, float height = 32) {

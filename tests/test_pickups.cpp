@@ -38,22 +38,6 @@ protected:
         for (const PickupRecord &p : game.effects->pickups) n += p.life > 0;
         return n;
     }
-    static int Debris(int32_t kind) {
-        int n = 0;
-        for (const DebrisRecord &d : game.effects->debris) n += d.life > 0 && d.kind == kind;
-        return n;
-    }
-    static int Projectiles() {
-        int n = 0;
-        for (const ProjectileRecord &p : game.effects->projectiles) n += p.life > 0;
-        return n;
-    }
-    static std::vector<std::string> Collected() {
-        std::vector<std::string> lines;
-        for (const std::string &line : HeadlessLog())
-            if (line.rfind("pickup ", 0) == 0) lines.push_back(line.substr(0, line.find(" frame=")));
-        return lines;
-    }
 };
 
 TEST_F(Pickups, DropsFillTheTenSlotsFromTheDropTableAndTheEleventhIsLost) {
@@ -98,7 +82,7 @@ TEST_F(Pickups, ALowPickupIsDrawnOnceMoreAndGoesPast600) {
     EXPECT_GT(p.life, 0) << "at 600 it is still there";
     effects().UpdatePickups();
     EXPECT_EQ(p.life, 0);
-    EXPECT_TRUE(Collected().empty());
+    EXPECT_TRUE(Traced("pickup ").empty());
 }
 
 TEST_F(Pickups, ALostShipCollectsTwoInOneFrameInSlotOrder) {
@@ -109,7 +93,7 @@ TEST_F(Pickups, ALostShipCollectsTwoInOneFrameInSlotOrder) {
     Place(2, 6, 300, 381);  // ...but 381 to 409 does not
     effects().UpdatePickups();
     const std::vector<std::string> expected = {"pickup kind=2", "pickup kind=3"};
-    EXPECT_EQ(Collected(), expected);
+    EXPECT_EQ(Traced("pickup "), expected);
     EXPECT_EQ(ship->power, 20);
     EXPECT_EQ(ship->score, 1000);
     EXPECT_EQ(effects().pickups[0].life, 0);
@@ -160,13 +144,13 @@ TEST_F(Pickups, EachKindsEffect) {
         for (int i = 0; i < 3; i++) effects().SpawnProjectile(20.0f + 30 * static_cast<float>(i), 20, 0, 0, 2);
         Place(4, c.kind, 310, 430);
         effects().UpdatePickups();
-        EXPECT_EQ(Collected(), std::vector<std::string>{"pickup kind=" + std::to_string(c.kind)});
+        EXPECT_EQ(Traced("pickup "), std::vector<std::string>{"pickup kind=" + std::to_string(c.kind)});
         EXPECT_EQ(c.read(*ship), c.after);
-        EXPECT_EQ(Debris(22), c.bombPuffs);
-        EXPECT_EQ(Debris(23), c.bombBalls);
-        EXPECT_EQ(Debris(18), c.warps);
-        EXPECT_EQ(Debris(8), c.sparkles);
-        EXPECT_EQ(Projectiles(), c.sounds.empty() ? 3 : 0) << "both blasts sweep the projectiles";
+        EXPECT_EQ(LiveDebris(22), c.bombPuffs);
+        EXPECT_EQ(LiveDebris(23), c.bombBalls);
+        EXPECT_EQ(LiveDebris(18), c.warps);
+        EXPECT_EQ(LiveDebris(8), c.sparkles);
+        EXPECT_EQ(LiveProjectiles(), c.sounds.empty() ? 3 : 0) << "both blasts sweep the projectiles";
         EXPECT_TRUE(IsSoundPlaying(SoundGotBonus));
         for (SoundId id : c.sounds) EXPECT_TRUE(IsSoundPlaying(id)) << id;
     }

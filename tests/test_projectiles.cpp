@@ -40,22 +40,10 @@ protected:
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; i++) game.effects->UpdateHalosSparksProjectiles();
     }
-    static int Debris(int32_t kind) {
-        int n = 0;
-        for (const DebrisRecord &d : game.effects->debris) n += d.life > 0 && d.kind == kind;
-        return n;
-    }
     static int Sparks() {
         int n = 0;
         for (const SparkRecord &s : game.effects->sparks) n += s.life > 0;
         return n;
-    }
-    // The traced hits, without the frame the back end appends.
-    static std::vector<std::string> Hits() {
-        std::vector<std::string> hits;
-        for (const std::string &line : HeadlessLog())
-            if (line.rfind("hit ", 0) == 0) hits.push_back(line.substr(0, line.find(" frame=")));
-        return hits;
     }
 };
 
@@ -109,15 +97,15 @@ TEST_F(Projectiles, HitsOnTheShipAndTheTwin) {
         }
         std::vector<std::string> expected;
         if (c.trace) expected.push_back(c.trace);
-        EXPECT_EQ(Hits(), expected);
-        EXPECT_EQ(Debris(5), c.sparks);
+        EXPECT_EQ(Traced("hit "), expected);
+        EXPECT_EQ(LiveDebris(5), c.sparks);
         if (twinHit) {
             // LoseTwin may add an explosion of its own.
-            EXPECT_GE(Debris(3), c.shards);
-            EXPECT_GE(Debris(0), c.shards);
+            EXPECT_GE(LiveDebris(3), c.shards);
+            EXPECT_GE(LiveDebris(0), c.shards);
         } else {
-            EXPECT_EQ(Debris(3), c.shards);
-            EXPECT_EQ(Debris(0), c.shards);
+            EXPECT_EQ(LiveDebris(3), c.shards);
+            EXPECT_EQ(LiveDebris(0), c.shards);
         }
         EXPECT_EQ(IsSoundPlaying(SoundSimpleAlienHit), c.shieldSound);
         EXPECT_EQ(IsSoundPlaying(SoundMante1), c.hullSound);
@@ -259,7 +247,7 @@ TEST_F(Projectiles, AnEggThatCannotHatchWaitsAnother500Frames) {
     }
     EXPECT_EQ(egg.x, 100);
     EXPECT_EQ(egg.y, 100);
-    EXPECT_EQ(Debris(15), 0);
+    EXPECT_EQ(LiveDebris(15), 0);
     EXPECT_FALSE(IsSoundPlaying(SoundOeuf));
 }
 
@@ -272,10 +260,10 @@ TEST_F(Projectiles, ASporeDriftsToTheShipsColumnAndBurstsAt1500Frames) {
     EXPECT_GT(spore.y, 50);
     EXPECT_GE(spore.vy, 0);
     EXPECT_LE(spore.vy, 0.2f);
-    EXPECT_EQ(Debris(15), 0);
+    EXPECT_EQ(LiveDebris(15), 0);
     Step();
     EXPECT_LE(spore.life, 0);
-    EXPECT_EQ(Debris(15), 6);
+    EXPECT_EQ(LiveDebris(15), 6);
     EXPECT_TRUE(IsSoundPlaying(SoundOeuf));
     EXPECT_EQ(ship->power, 50);
 
@@ -299,8 +287,8 @@ TEST_F(Projectiles, AFadingTrailOverTheShipLastsTenFramesAndNeverHurts) {
     Step();
     EXPECT_LE(trail.life, 0);
     EXPECT_EQ(ship->power, 50);
-    EXPECT_TRUE(Hits().empty());
-    EXPECT_EQ(Debris(3) + Debris(5), 0);
+    EXPECT_TRUE(Traced("hit ").empty());
+    EXPECT_EQ(LiveDebris(3) + LiveDebris(5), 0);
 }
 
 // Kinds 15 and 16 are drawn before their hit test, the others after it: only those

@@ -32,11 +32,6 @@ protected:
         return static_cast<int>(std::count_if(HeadlessLog().begin(), HeadlessLog().end(),
                                               [&](const std::string &l) { return l.rfind(start, 0) == 0; }));
     }
-    int LiveDebris() const {
-        int n = 0;
-        for (const DebrisRecord &d : game.effects->debris) n += d.life > 0;
-        return n;
-    }
     int LiveMainShots() const {
         int n = 0;
         for (const ShotRecord &s : ship->mainShots) n += s.active;

@@ -5,6 +5,7 @@
 #include "enemies/world.h"
 #include "game.h"
 #include "game_fixture.h"
+#include "path_fixture.h"
 #include "graphic.h"
 #include "input.h"
 #include "levels/alientypes.h"
@@ -28,14 +29,6 @@
 namespace {
 
 constexpr float kStartScroll = 1080;  // levelLength 1000 + 80
-
-PathSegment Line(double x0, double y0, double x3, double y3) {
-    PathSegment s = {};
-    s.p0x = x0, s.p0y = y0, s.p3x = x3, s.p3y = y3;
-    s.p1x = x0 + (x3 - x0) / 3, s.p1y = y0 + (y3 - y0) / 3;
-    s.p2x = x0 + 2 * (x3 - x0) / 3, s.p2y = y0 + 2 * (y3 - y0) / 3;
-    return s;
-}
 
 AlienRecord FileAlien(int32_t type, float height = 32) {
     AlienRecord a = {};
