@@ -75,6 +75,13 @@ struct GameRecord {
     int32_t eggCounter = 0;                // shared by every egg layer on its path
     int32_t sparkCounter = 0;              // shared by every spark trail on its path
     int32_t smokeCounter = 0;              // shared by every hurt boss
+    int32_t bossShotTimer = 0;             // shared by every boss: shot cadence, the final boss's laser
+    int32_t burstCounter = 0;              // shots in the final boss's current burst
+    float bounceCounter = 0;               // the final boss's wall hits while it bounces
+    float ringCounter = 0;                 // cadence of the ring shots
+    float beamLength = 3;                  // one tractor beam for every captor
+    float beamPhase = 0;                   // radians, the beam's shimmer
+    float beamRetracting = 0;              // 1 while the beam is pulled back in
     int32_t levelFrames = 0;               // world updates since the level started
     int32_t killCount = 0;                 // aliens destroyed this game
 };

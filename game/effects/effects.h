@@ -51,6 +51,23 @@ struct PickupRecord {
     float x, y;              // top-left
 };
 
+// A serpent swimming down the screen along a curve, its body a chain of sprites.
+constexpr int kSerpentPoints = 150;
+struct SerpentRecord {
+    uint8_t active;
+    float mouthTimer;        // the mouth is open while below 200
+    float length;            // path span from tail to head
+    float tailT, headT;      // path parameters
+    float phase, phaseStep;  // the wiggle, and its advance per body point
+    float startX, startY;
+    float bendX, bendY;
+    float endX, endY;
+    float lastSegment;       // index of the head's body point this frame
+    float segX[kSerpentPoints];
+    float segY[kSerpentPoints];
+    float segAngle[kSerpentPoints];  // degrees
+};
+
 struct PraiseRecord {
     float x, y;
     float alpha;             // free at 0 or less
@@ -65,6 +82,7 @@ extern const char *const kPickupPictureFiles[kPickupKindCount];  // by kind; pic
 constexpr int kSparkCount = 400;
 constexpr int kHaloCount = 400;
 constexpr int kDebrisCount = 400;
+constexpr int kSerpentCount = 5;
 constexpr int kDebrisKindCount = 24;     // other kinds (24 up) are only counted, never moved or drawn
 constexpr int kPraiseCount = 10;
 constexpr int kPraiseTextCount = 14;
@@ -97,6 +115,8 @@ public:
     void SpawnProjectile(float x, float y, float vx, float vy, int32_t kind);
     void SpawnPraise(float x, float y);
     void DropBonus(const AlienRecord &alien);   // pickups.cpp
+    void SpawnSerpent();                 // serpents.cpp
+    void UpdateSerpent(int index);       // serpents.cpp: moves and draws one
 
     Picture *spriteSheet = nullptr;
     BitmapFont *praiseFont = nullptr;    // "data\gfx\fonte2.tga", owned
@@ -108,5 +128,6 @@ public:
     SparkRecord sparks[kSparkCount] = {};
     DebrisRecord debris[kDebrisCount] = {};
     HaloRecord halos[kHaloCount] = {};
+    SerpentRecord serpents[kSerpentCount] = {};
     float sparkSpin = 0;                 // one turn shared by every spark
 };

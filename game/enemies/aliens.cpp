@@ -4,12 +4,14 @@
 #include "enemies/aliens.h"
 
 #include "effects/effects.h"
+#include "effects/beam.h"
 #include "enemies/bosses.h"
 #include "enemies/world.h"
 #include "game.h"
 #include "graphic.h"
 #include "levels/kamikaze.h"
 #include "mathutil.h"
+#include "player/capture.h"
 #include "player/ship.h"
 #include "shell/soundbank.h"
 #include "shell/trace.h"
@@ -242,7 +244,7 @@ void Capture(AlienRecord &a, float &d) {
     if (!ship) return;
     if (a.carriesShip == 1) {
         if (a.state == Hovering) ship->captureFlag = 0;
-        // The captive ship circling its captor is drawn here once capture lands.
+        DrawCapturedShip(a.x, a.y, d);
     }
     if (a.y < 370 || a.beamTime >= 800 || ship->podShown != 0) return;
     if (a.beamLock == 1) {
@@ -259,10 +261,10 @@ void Capture(AlienRecord &a, float &d) {
     d = a.angle;
     if (a.angle != 0) return;
     a.beamTime += 1;
-    // The tractor beam is drawn and the ship pulled into it here once they land.
-    // Stand-in for the beam's end until then: nothing else ends it, and past this
-    // timer the step above would hold the alien parked for good.
-    if (a.beamTime >= 800) a.beamTime = 1001;
+    DrawTractorBeam(a);
+    // The frame the beam lets go pulls no more: the fresh ship, or one the beam could
+    // not take, would be caught again at once and never released.
+    if (a.beamLock == 1 && PullIntoBeam(a) > 0) a.beamTime = 0;
     if (a.beamTime > 1000) {
         a.beamLock = 0;
         a.state = Arriving;
@@ -301,13 +303,16 @@ void DrawAlien(AlienRecord &a, float d) {
     case 9:
         game.LiveCount += 50;
         DrawAlienSprite(a, d);
-        // Its two cannons fire from here once the bosses' weapons land.
+        if (a.charge > 0 && a.angle == 180 && a.cycle == 1.0f) {
+            FireCannon(a, a.x + 35, a.y + 95, 0);
+            FireCannon(a, a.x + 72, a.y + 95, 1);
+        }
         Smoke(a, kSmoke9);
         break;
     case 16:
         PathEffects(a, d);
         DrawAlienSprite(a, d);
-        // The laser's charge glow goes here once the bosses' weapons land.
+        if (a.charge > 0 && d == 180) ChargeGlow(a.x + 9, a.y + 40, a.charge);
         break;
     case 19:
         // A slow pulse between about 0.05 and 0.25.
@@ -318,7 +323,10 @@ void DrawAlien(AlienRecord &a, float d) {
     case 22:
         game.LiveCount += 50;
         DrawAlienSprite(a, d, a.charge);
-        // The emitters' glows while its lasers sound go here once the bosses' weapons land.
+        if (IsSoundPlaying(SoundLaserElph) && a.state == Special) {
+            ChargeGlow(a.x + 33, a.y + 137, 0.7f);
+            ChargeGlow(a.x + 132, a.y + 139, 0.7f);
+        }
         Smoke(a, kSmoke22);
         break;
     default:
@@ -356,7 +364,7 @@ void AimingSight(AlienRecord &a) {
     if (onTarget) {
         if (a.charge <= 0) {
             PlaySound(SoundFireSnake);
-            // The serpent starts here once serpents land.
+            if (game.effects) game.effects->SpawnSerpent();
         }
         a.charge += 0.1f;
     }

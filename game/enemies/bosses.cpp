@@ -82,3 +82,9 @@ void UpdateSpecial(AlienRecord &a) {
     default: break;
     }
 }
+
+// Skeleton: filled in by the bosses.
+void FireCannon(AlienRecord &, float, float, int32_t) {}
+void LaserColumn(float, float) {}
+void TwinLasers(const AlienRecord &) {}
+void RingShot(const AlienRecord &, int32_t) {}

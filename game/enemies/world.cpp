@@ -13,6 +13,7 @@
 #include "levels/levelstore.h"
 #include "levels/sprites.h"
 #include "mathutil.h"
+#include "player/capture.h"
 #include "player/hits.h"
 #include "player/ship.h"
 #include "shell/soundbank.h"
@@ -53,7 +54,7 @@ void BlitFrame(const AlienRecord &a, float x, float y, float angle, float alpha)
 }
 
 void DrawShadow(const AlienRecord &a) {
-    // A captor carrying the ship: DrawCapturedShadow(x, y, drawAngle) goes here, first.
+    if (a.type == 2 && a.carriesShip == 1) DrawCapturedShadow(a.x, a.y, a.drawAngle);
     if (a.type == 19) return;  // the ghost has none
     // Alpha 1 keeps the shadow colour; the blit ends in white.
     glColor4f(0, 0, 0, 0.2f);

@@ -21,3 +21,9 @@ void StartRescue(PlayerShip &ship) {
     ship.dockingFlag = 1;
     ship.captureFlag = 1;
 }
+
+// Skeleton: filled in by the capture.
+float PullIntoBeam(AlienRecord &) { return 0; }
+void DrawCapturedShip(float, float, float) {}
+void DrawCapturedShadow(float, float, float) {}
+void UpdateDocking(PlayerShip &) {}
