@@ -160,6 +160,7 @@ void EffectsManager::ResetEffects() {
     for (SparkRecord &s : sparks) s.life = 0;
     for (HaloRecord &h : halos) h.life = 0;
     for (DebrisRecord &d : debris) d.life = 0;
+    for (SerpentRecord &s : serpents) s.active = 0;
     ClearProjectiles();
 }
 
@@ -313,7 +314,9 @@ void EffectsManager::UpdateDebris() {
         spriteSheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, ScreenPixel(d.x), ScreenPixel(d.y), angle, zoom,
                                  d.life / k.alphaDivisor, false, false);
     }
-    // The serpents (out of the water) go here once they land, each one adding to busyCount.
+    // Under water the backdrop has drawn them already, beneath the waves.
+    if (!game.player || !game.player->waterLayer)
+        for (int i = 0; i < kSerpentCount; i++) UpdateSerpent(i);
 }
 
 void EffectsManager::UpdatePraise() {

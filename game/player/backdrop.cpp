@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -191,11 +192,20 @@ void PlayerShip::DrawBackdrop() {
     }
 
     if (backdropType == 1) {
-        // The serpents belong here, drawn before the water that covers them.
+        // The serpents belong here, drawn before the water that covers them. They end
+        // in white; the water takes the backdrop's fade and tint again.
+        if (game.effects) {
+            for (int i = 0; i < kSerpentCount; i++) game.effects->UpdateSerpent(i);
+            glColor4f(red, green, blue, 1);
+        }
         waterLayer = 1;
         int32_t waterH = ImageHeight(overlayPicture);
         waterOffset += scrollSpeed * 1.5f;
-        if (waterOffset > static_cast<float>(waterH)) waterOffset = 0;
+        if (waterOffset > static_cast<float>(waterH)) {
+            waterOffset = 0;
+            // Without a water picture the offset wraps every frame: no sea, no serpents.
+            if (waterH >= 1 && std::rand() % 35 == 1 && game.effects) game.effects->SpawnSerpent();
+        }
         TilePicture(overlayPicture, TruncToInt(waterOffset - static_cast<float>(waterH)), true);
     }
 
