@@ -156,8 +156,9 @@ void EffectsManager::UpdateSerpent(int index) {
     if (last >= kSerpentPoints) last = kSerpentPoints - 1;
 
     if (spriteSheet && !water) {
-        // A shift of the whole view, y up: the shadow lies left of the serpent and above it.
-        Picture::SetView(-37.5f, 12, 0, 1, false);
+        // A shift of the whole view, whose y points up: down and left, where every
+        // other shadow of the game falls.
+        Picture::SetView(-37.5f, -12, 0, 1, false);
         DrawTailAndBody(spriteSheet, s, last, true);
         glColor4f(0, 0, 0, 0.2f);
         DrawCell(spriteSheet, kClosedHeadCell, s, last);
