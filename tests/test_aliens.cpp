@@ -501,8 +501,11 @@ TEST_F(AliensTest, TheCaptorParksAtTheBeamLineTurnsUpAndLeaves) {
         EXPECT_EQ(a.x, 300);
         EXPECT_EQ(a.beamLock, 0);
         EXPECT_EQ(a.angle, 0);
-        EXPECT_GT(parked, 900);  // the half turn, then the beam's time
+        // 179 frames of the half turn, then the beam: 599 growing and held, 33 going back in.
+        EXPECT_EQ(parked, 179 + 599 + 33);
         EXPECT_EQ(a.beamTime, 1001);
+        EXPECT_EQ(a.carriesShip, 0);  // the ship was far aside
+        EXPECT_EQ(game.beamLength, 3);
     }
     // A captor holding the ship lets the others go once it hovers again.
     ship->captureFlag = 1;

@@ -11,6 +11,7 @@
 #include "levels/catalogue.h"
 #include "levels/levelstore.h"
 #include "mathutil.h"
+#include "player/capture.h"
 #include "shell/soundbank.h"
 #include "shell/trace.h"
 #include "util.h"
@@ -245,7 +246,7 @@ void PlayerShip::UpdateControls() {
 
 void PlayerShip::DrawShip() {
     if (power <= 0) return;
-    // The rescued ship's flight in to dock comes with the capture.
+    UpdateDocking(*this);  // a rescued ship flying in to dock
 
     if (spin == 0) {
         float top = FrameTop(vx);
