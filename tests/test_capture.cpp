@@ -9,6 +9,7 @@
 #include "game.h"
 #include "game_fixture.h"
 #include "input.h"
+#include "levels/levelstore.h"
 #include "levels/sprites.h"
 #include "player/capture.h"
 #include "player/ship.h"
@@ -267,6 +268,51 @@ TEST_F(CaptureTest, TheCaptorTakesTheShipAndTheFreshOneIsNotPulledAgain) {
     EXPECT_EQ(captor.beamLock, 0);
     EXPECT_NEAR(ship->podX, captor.x + 10, 1e-3f);  // 30 pixels out, above it while it faces down
     EXPECT_NEAR(ship->podY, captor.y - 40, 1e-3f);
+}
+
+// Ways a captor's beam could be left on for good, and a captive never freed.
+TEST_F(CaptureTest, NoCaptorStaysLockedAndEveryDeathFreesTheCaptive) {
+    PlaceShip(700, 486);  // out of reach
+    {
+        SCOPED_TRACE("hovering at the beam line: no wobble cuts the beam");
+        AlienRecord a = Captor(300);
+        a.state = Hovering;
+        a.angle = 0;
+        a.y = a.anchorY = 375;
+        int frames = 0;
+        while (a.beamLock == 1 && frames < 2000) {
+            UpdateFreeAlien(a);
+            frames++;
+            if (a.beamLock == 1 && a.y != 370) {
+                ADD_FAILURE() << "off the beam line at frame " << frames;
+                break;
+            }
+        }
+        EXPECT_LT(frames, 2000);
+    }
+    {
+        SCOPED_TRACE("another captor took the ship");
+        AlienRecord a = Captor(300);
+        ship->podShown = 1;
+        UpdateFreeAlien(a);
+        EXPECT_EQ(a.beamLock, 0);
+        EXPECT_EQ(a.state, Arriving);
+        ship->podShown = 0;
+    }
+    {
+        SCOPED_TRACE("the smart bomb takes the captor with the ship in tow");
+        ClearSpareLayer();
+        AlienRecord &a = game.spareLayer.aliens[0];
+        a = Captor(300);
+        a.beamLock = 0;
+        a.carriesShip = 1;
+        ship->podShown = 1;
+        ship->captureFlag = 1;
+        DamageAllAliens();
+        EXPECT_EQ(a.active, 0);
+        EXPECT_EQ(ship->dockingFlag, 1) << "the captive flies home";
+        EXPECT_EQ(ship->captureFlag, 1);
+    }
 }
 
 TEST_F(CaptureTest, TheRescuedShipFliesHomeAndDocks41PixelsRight) {

@@ -188,6 +188,14 @@ void StartDive(AlienRecord &a, float &d) {
 }
 
 void Hover(AlienRecord &a, float &d) {
+    // A captor beaming from its hover point holds still: the wobble would lift it
+    // off the beam line and cut the beam.
+    if (a.beamLock == 1) {
+        d = a.angle;
+        a.anchorX = a.x;
+        a.anchorY = a.y;
+        return;
+    }
     bool room = game.DiverCount < game.MaxDivers && !ShipCaptured();
     // Held at 0 rather than run down for ever while there is no path to dive along.
     if (room && a.diveTimer > 0) a.diveTimer -= 1;
@@ -238,6 +246,16 @@ void Dive(AlienRecord &a, float &d) {
     a.diveTimer = DiveTimerRefill();
 }
 
+// The beam is over: the captor glides back to its hover point.
+void LetGo(AlienRecord &a) {
+    a.beamLock = 0;
+    a.state = Arriving;
+    a.phase = 0;
+    a.anchorX = a.x;
+    a.anchorY = a.y;
+    a.diveTimer = DiveTimerRefill();
+}
+
 // The type-2 captor: parks low on the screen and beams.
 void Capture(AlienRecord &a, float &d) {
     PlayerShip *ship = game.player;
@@ -245,6 +263,12 @@ void Capture(AlienRecord &a, float &d) {
     if (a.carriesShip == 1) {
         if (a.state == Hovering) ship->captureFlag = 0;
         DrawCapturedShip(a.x, a.y, d);
+    }
+    // Another captor took the ship, or held the shared beam out past this one's
+    // time: its own beam can no longer end, so it lets go rather than stay locked.
+    if (a.beamLock == 1 && (a.beamTime >= 800 || ship->podShown != 0)) {
+        LetGo(a);
+        return;
     }
     if (a.y < 370 || a.beamTime >= 800 || ship->podShown != 0) return;
     if (a.beamLock == 1) {
@@ -265,14 +289,7 @@ void Capture(AlienRecord &a, float &d) {
     // The frame the beam lets go pulls no more: the fresh ship, or one the beam could
     // not take, would be caught again at once and never released.
     if (a.beamLock == 1 && PullIntoBeam(a) > 0) a.beamTime = 0;
-    if (a.beamTime > 1000) {
-        a.beamLock = 0;
-        a.state = Arriving;
-        a.phase = 0;
-        a.anchorX = a.x;
-        a.anchorY = a.y;
-        a.diveTimer = DiveTimerRefill();
-    }
+    if (a.beamTime > 1000) LetGo(a);
 }
 
 void Smoke(const AlienRecord &a, const SmokeRule &rule) {

@@ -209,6 +209,8 @@ bool Homeable(const AlienRecord &a) { return a.active && a.type > 1 && a.pathPos
 void BombAlien(AlienRecord &a) {
     a.hitPoints -= 20;
     if (a.hitPoints > 0) return;
+    // A captor blown up with the ship in tow frees it, as a shot would.
+    if (a.type == 2 && a.carriesShip == 1 && game.player) StartRescue(*game.player);
     a.active = 0;
     AwardKill(a);
 }
