@@ -42,7 +42,7 @@ SCRIPT
 for f in $(seq 1200 25 1500); do echo "$f key down SPACE"; echo "$((f + 3)) key up SPACE"; done >>"$work/script.txt"
 out="$work/out.txt"
 "$sim" --program-folder "$folder" --script "$work/script.txt" --frames 1600 --trace \
-    --shot "1100:$work/pulled.png" --shot "1400:$work/twin.png" >"$out" || fail "the game exited $?: $(tail -n 5 "$out")"
+    --shot "750:$work/pulled.png" --shot "1100:$work/carried.png" --shot "1400:$work/twin.png" >"$out" || fail "the game exited $?: $(tail -n 5 "$out")"
 grep -E '^trace: (capture|rescue|twin|kill|level complete|screen)' "$out" >"$work/story.txt" || true
 
 frame_of() { sed -nE "s/^trace: $1 frame=([0-9]+)$/\1/p" "$work/story.txt" | head -n 1; }
@@ -55,5 +55,5 @@ docked=$(frame_of "twin docked")
 grep -q '^trace: kill type=2 ' "$work/story.txt" || fail "the captor was not shot down"
 ! grep -q '^trace: twin lost' "$work/story.txt" || fail "the twin was lost"
 [ -s "$work/pulled.png" ] && [ -s "$work/twin.png" ] || fail "no pictures"
-if [ -n "${TALVANE_LOOK:-}" ]; then cp "$work/pulled.png" "$work/twin.png" "$work/story.txt" "$TALVANE_LOOK/"; fi
+if [ -n "${TALVANE_LOOK:-}" ]; then cp "$work/pulled.png" "$work/carried.png" "$work/twin.png" "$work/story.txt" "$TALVANE_LOOK/"; fi
 echo "capture: ok"
