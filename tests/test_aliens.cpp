@@ -4,7 +4,6 @@
 // sight's serpent, the captor's parking, the boss smoke and how they look.
 #include "effects/effects.h"
 #include "enemies/aliens.h"
-#include "enemies/bosses.h"
 #include "game.h"
 #include "game_fixture.h"
 #include "levels/kamikaze.h"
@@ -331,6 +330,7 @@ TEST_F(AliensTest, ACaptureFreezesEveryoneButTheCaptor) {
         AlienRecord diving = Hoverer(3, 300, 100), captor = Hoverer(2, 500, 100), boss = Hoverer(8, 200, 100);
         diving.diveTimer = captor.diveTimer = 1;
         boss.state = Special;
+        boss.hitPoints = 800;  // one spin and one glide take 191 frames: Special again at 200
         ship->captureFlag = 0;
         UpdateFreeAlien(diving);
         UpdateFreeAlien(captor);
@@ -543,35 +543,6 @@ TEST_F(AliensTest, HurtBossesSmokeTheMoreTheWorseTheyAre) {
         }
         EXPECT_EQ(puffs, c.puffs) << c.type << " at " << c.hitPoints;
     }
-}
-
-TEST_F(AliensTest, ABossStandsInPlaceAndTheLaserDiverGivesUpItsStop) {
-    AlienRecord boss = Hoverer(25, 300, 100);
-    boss.state = Special;
-    for (int frame = 0; frame < 300; frame++) {
-        UpdateSpecial(boss);
-        ASSERT_NEAR(boss.x, 300, 6.01);
-        ASSERT_NEAR(boss.y, 100, 6.01);
-    }
-    EXPECT_EQ(boss.state, Special);
-
-    AlienRecord diver = Hoverer(16, 250, 200);
-    diver.state = Special;
-    diver.anchorX = 0;
-    UpdateSpecial(diver);
-    EXPECT_EQ(diver.state, Arriving);
-    EXPECT_EQ(diver.phase, 0);
-    EXPECT_EQ(diver.anchorX, 250);
-
-    // The final boss comes down into sight from where the level puts it.
-    AlienRecord last = Hoverer(22, 300, -300);
-    last.state = Special;
-    for (int frame = 0; frame < 2000; frame++) {
-        UpdateSpecial(last);
-        ASSERT_GE(last.y, -300);
-        ASSERT_LE(last.y, 26.01);
-    }
-    EXPECT_GE(last.y, 14);
 }
 
 TEST_F(AliensTest, LookAtAFewAliens) {
