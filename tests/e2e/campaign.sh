@@ -6,29 +6,30 @@
 # (the power keys allowed), and the end-of-scene screen. $1 = the build folder.
 source "$(dirname "$0")/lib/common.bash"
 
-# Input of a player: Play, the first way, then fire from frame FIRE on while the
-# ship sweeps along the bottom; Shift+keypad + held HOLD frames every EVERY frames,
-# and once for BOOST frames at frame AT (0: never); N+L pressed at each SKIP frame.
-# Usage: player_script FIRE EVERY HOLD AT BOOST [SKIP...]
+# Input of a player: Play, way WAY picked with the mouse, then fire from frame FIRE
+# on while the ship sweeps along the bottom; Shift+keypad + held HOLD frames every
+# EVERY frames, and once for BOOST frames at frame AT (0: never); N+L pressed at
+# each SKIP frame. Usage: player_script WAY FIRE EVERY HOLD AT BOOST [SKIP...]
 player_script() {
-    python3 - "$@" <<'PY'
-import math, sys
-fire, every, hold, at, boost = (int(a) for a in sys.argv[1:6])
-skips = [int(f) for f in sys.argv[6:]]
-lines = ["80 key down RETURN", "84 key up RETURN", "200 key down RETURN", "204 key up RETURN",
-         f"{fire} key down SPACE"]
-for f in range(300, 30000, 6):
-    lines.append(f"{f} mouse {int(400 + 300 * math.sin(f / 90.0))} 480")
-power = [(f, hold) for f in range(300, 30000, every) if not (at and at - every < f < at + boost)]
-if at:
-    power.append((at, boost))
-for f, n in power:
-    lines += [f"{f} key down LSHIFT", f"{f + 1} key down KP_ADD", f"{f + n} key up KP_ADD", f"{f + n + 1} key up LSHIFT"]
-for f in skips:
-    lines += [f"{f} key down L", f"{f + 1} key down N", f"{f + 4} key up N", f"{f + 5} key up L"]
-lines.sort(key=lambda l: int(l.split()[0]))
-print("\n".join(lines))
-PY
+    awk -v way="$1" -v fire="$2" -v every="$3" -v hold="$4" -v at="$5" -v boost="$6" -v skips="${*:7}" 'BEGIN {
+        print "80 key down RETURN"; print "84 key up RETURN"
+        printf "150 mouse %d 300\n", way == 1 ? 100 : way == 2 ? 400 : 700
+        print "200 key down RETURN"; print "204 key up RETURN"
+        print fire " key down SPACE"
+        for (f = 300; f < 30000; f += 6) printf "%d mouse %d 480\n", f, int(400 + 300 * sin(f / 90.0))
+        for (f = 300; f < 30000; f += every)
+            if (!(at && at - every < f && f < at + boost)) power(f, hold)
+        if (at) power(at, boost)
+        n = split(skips, s, " ")
+        for (i = 1; i <= n; i++) {
+            f = s[i]
+            print f " key down L"; print f + 1 " key down N"; print f + 4 " key up N"; print f + 5 " key up L"
+        }
+    }
+    function power(f, n) {
+        print f " key down LSHIFT"; print f + 1 " key down KP_ADD"
+        print f + n " key up KP_ADD"; print f + n + 1 " key up LSHIFT"
+    }' | sort -n -s -k1,1
 }
 
 count() { grep -c -E "^trace: $2" "$1" || true; }
@@ -36,7 +37,7 @@ first_frame() { sed -nE "s/^trace: $2.* frame=([0-9]+)$/\1/p" "$1" | head -n 1; 
 
 # Level 1, played.
 folder=$(make_folder play)
-player_script 300 400 20 0 0 >"$work/play.txt"
+player_script 1 300 400 20 0 0 >"$work/play.txt"
 out="$work/play.out"
 "$sim" --program-folder "$folder" --script "$work/play.txt" --frames 3200 --trace \
     --shot "1000:$work/level1.png" >"$out" || fail "the game exited $?: $(tail -n 5 "$out")"
@@ -50,22 +51,44 @@ start2=$(first_frame "$out" "level start n=2 ")
 last=$(tail -n 1 "$out")
 [[ "$last" == *" kills=$kills "* ]] || fail "the summary's kills differ from the $kills kill lines: $last"
 
-# A whole way.
-folder=$(make_folder way)
-# Full power for the arcs from level 4 on, levels 1-3 and 5 skipped.
-player_script 810 300 30 610 190 400 500 600 3450 >"$work/way.txt"
-out="$work/way.out"
-"$sim" --program-folder "$folder" --script "$work/way.txt" --frames 16000 --trace >"$out" \
-    || fail "the game exited $?: $(tail -n 5 "$out")"
-for n in 1 2 3 4 5 6; do
-    [ "$(count "$out" "level complete n=$n frames=")" = 1 ] || fail "level $n completed $(count "$out" "level complete n=$n ") times"
-done
-[ "$(count "$out" "level complete n=7 ")" = 0 ] || fail "a seventh level completed"
-[ "$(count "$out" "kill type=8 ")" = 1 ] || fail "the level-4 boss was not shot down"
-[ "$(count "$out" "kill type=22 ")" = 1 ] || fail "the final boss was not shot down"
-[ "$(first_frame "$out" "kill type=8 ")" -lt "$(first_frame "$out" "level complete n=4 ")" ] || fail "level 4 ended before its boss"
-[ -n "$(first_frame "$out" "screen endofscene")" ] || fail "no end-of-scene screen: $(grep -v 'dive\|kill\|hit' "$out" | tail -n 5)"
-last=$(tail -n 1 "$out")
-# The counter has gone one past the last level, which has no catalogue entry.
-[[ "$last" == *" level=7 "* ]] || fail "the way did not end after level 6: $last"
+# Each way of the first scene, side by side, levels 1-3 skipped with N+L: the
+# eagle's to its end (the spinner of level 4, level 5, the final boss of level 6
+# and the end-of-scene screen), the tiger's and the dragon's through their own
+# level-4 boss (the sweeper, the faller). From level 4 on the player tops power up
+# and keeps the shield on (Shift) for 60 frames of every 100; it never dodges.
+# Usage: boss_run WAY BOSS LAST (LAST: the last level that must complete, 4 or 6)
+boss_run() {
+    local way=$1 boss=$2 lastLevel=$3 folder out last n frames
+    folder=$(make_folder "way$way")
+    player_script "$way" 810 100 60 610 190 400 500 600 >"$work/way$way.txt"
+    out="$work/way$way.out"
+    frames=$((lastLevel == 6 ? 40000 : 22000))
+    "$sim" --program-folder "$folder" --script "$work/way$way.txt" --frames "$frames" --trace >"$out" \
+        || fail "way $way: the game exited $?: $(tail -n 5 "$out")"
+    grep -q "^trace: level start n=1 scene=1 way=$way " "$out" || fail "way $way was not the one played"
+    for n in $(seq 1 "$lastLevel"); do
+        [ "$(count "$out" "level complete n=$n frames=")" = 1 ] \
+            || fail "way $way: level $n completed $(count "$out" "level complete n=$n ") times: $(grep -v 'dive\|kill\|hit\|boss' "$out" | tail -n 4)"
+    done
+    [ "$(count "$out" "kill type=$boss ")" -ge 1 ] || fail "way $way: the level-4 boss (type $boss) was not shot down"
+    [ "$(first_frame "$out" "kill type=$boss ")" -lt "$(first_frame "$out" "level complete n=4 ")" ] \
+        || fail "way $way: level 4 ended before its boss"
+    [ "$(count "$out" "boss type=$boss phase=")" -ge 1 ] || fail "way $way: the boss never changed phase"
+    [ "$lastLevel" = 6 ] || return 0
+    [ "$(count "$out" "level complete n=7 ")" = 0 ] || fail "way $way: a seventh level completed"
+    [ "$(count "$out" "kill type=22 ")" = 1 ] || fail "way $way: the final boss was not shot down"
+    # The final boss's sequence as far as the ghost, which the arcs may finish off
+    # before it reaches its later phases.
+    for n in 1000 900 800 700; do
+        grep -q "^trace: boss type=22 phase=$n " "$out" || fail "way $way: the final boss skipped phase $n"
+    done
+    [ -n "$(first_frame "$out" "screen endofscene")" ] || fail "way $way: no end-of-scene screen: $(grep -v 'dive\|kill\|hit\|boss' "$out" | tail -n 5)"
+    last=$(tail -n 1 "$out")
+    # The counter has gone one past the last level, which has no catalogue entry.
+    [[ "$last" == *" level=7 "* ]] || fail "way $way did not end after level 6: $last"
+}
+boss_run 1 8 6 & eagle=$!
+boss_run 2 9 4 & tiger=$!
+boss_run 3 25 4 & dragon=$!
+for job in $eagle $tiger $dragon; do wait "$job" || exit 1; done
 echo "campaign: ok"
