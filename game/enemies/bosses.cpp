@@ -788,6 +788,10 @@ void LaserColumn(float x, float y) {
 void TwinLasers(const AlienRecord &a) {
     PlayUnlessPlaying(SoundLaserElph);
     static const float kLineX[4] = {48, 147, 56, 155};
+    // A faint core between each pair of edges, so the column that burns reads as a
+    // beam over a busy backdrop and not as two hairlines.
+    Picture::DrawRect(a.x + 49, a.y + 187, a.x + 56, 600, 1, 0.8f, 0.4f, 0.35f);
+    Picture::DrawRect(a.x + 148, a.y + 187, a.x + 155, 600, 1, 0.8f, 0.4f, 0.35f);
     for (float lineX : kLineX)
         Picture::DrawLine(a.x + lineX, a.y + 187, a.x + lineX, 600, 1, 0.9f, 0.5f, 0.9f);
     PlayerShip *ship = game.player;
