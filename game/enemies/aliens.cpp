@@ -81,8 +81,6 @@ static const SmokeRule kSmoke8 = {80, 300, 40, 40, 30, 40, 2, {20, 19}};
 static const SmokeRule kSmoke9 = {90, 300, 40, 40, 40, 40, 2, {20, 19}};
 static const SmokeRule kSmoke22 = {100, 500, 60, 70, 40, 80, 4, {20, 20, 19, 19}};
 
-int32_t DiveTimerRefill() { return std::rand() % 20 + 30; }
-
 bool ShipCaptured() { return game.player && game.player->captureFlag == 1; }
 
 void Shoot(float x, float y, float vx, float vy, int32_t kind) {
@@ -420,6 +418,8 @@ void FireByRule(const AlienRecord &a, const FireRule &rule, float spread) {
 }
 
 }  // namespace
+
+int32_t DiveTimerRefill() { return std::rand() % 20 + 30; }
 
 void UpdateFreeAlien(AlienRecord &a) {
     float d = a.drawAngle;  // a frame that reads no spline point keeps its last picture

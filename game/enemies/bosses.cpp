@@ -12,6 +12,7 @@
 #include "enemies/bosses.h"
 
 #include "effects/effects.h"
+#include "enemies/aliens.h"
 #include "enemies/world.h"
 #include "game.h"
 #include "graphic.h"
@@ -79,7 +80,6 @@ Offset OnCircle(float angle, float radius) {
     return {std::sin(r) * radius, std::cos(r) * radius};
 }
 
-int32_t DiveTimerRefill() { return std::rand() % 20 + 30; }
 
 // Somewhere along the screen the sprite still fits; no room at all gives 0.
 float RandomScreenX(const AlienRecord &a) { return static_cast<float>(RandMod(TruncToInt(800 - a.width))); }
@@ -90,6 +90,14 @@ void LeaveSpecial(AlienRecord &a) {
     a.state = Arriving;
     a.anchorX = a.x;
     a.anchorY = a.y;
+}
+
+// Out of its special step towards a fresh hover point, up to rangeY below the top.
+void GlideToNewPoint(AlienRecord &a, int32_t rangeY) {
+    LeaveSpecial(a);
+    a.diveTimer = DiveTimerRefill();
+    a.targetX = RandomScreenX(a);
+    a.targetY = static_cast<float>(std::rand() % rangeY);
 }
 
 // One-pixel or one-degree steps towards a goal, never past it.
@@ -118,10 +126,7 @@ void SpinningBoss(AlienRecord &a) {
     float limit = a.hitPoints <= 300 ? 900 : 540;
     if (a.angle > limit) {
         a.angle = 180;
-        LeaveSpecial(a);
-        a.diveTimer = DiveTimerRefill();
-        a.targetX = RandomScreenX(a);
-        a.targetY = static_cast<float>(std::rand() % 250);
+        GlideToNewPoint(a, 250);
         return;
     }
     a.angle += 4;
@@ -467,10 +472,7 @@ void Bounce(AlienRecord &a) {
     if (game.player) game.player->tintRate = -0.01f;
     PlaySound(SoundElephantEvil);
     if (game.effects) game.effects->SpawnDebris(a.x + 40, a.y + 40, 18);
-    LeaveSpecial(a);
-    a.diveTimer = DiveTimerRefill();
-    a.targetX = RandomScreenX(a);
-    a.targetY = static_cast<float>(std::rand() % 100);
+    GlideToNewPoint(a, 100);
     a.speedY = 0;
     SpawnEscort();
 }
@@ -520,10 +522,7 @@ void Return(AlienRecord &a) {
     if (game.player) game.player->tintRate = 0.01f;  // the alarm ends
     PlaySound(SoundTeleportBack);
     if (game.effects) game.effects->SpawnDebris(a.x + 40, a.y + 40, 18);
-    LeaveSpecial(a);
-    a.diveTimer = DiveTimerRefill();
-    a.targetX = RandomScreenX(a);
-    a.targetY = static_cast<float>(std::rand() % 100);
+    GlideToNewPoint(a, 100);
     a.speedY = 0;
     a.bossStep = 300;
 }
