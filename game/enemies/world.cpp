@@ -169,7 +169,7 @@ void StartFree(AlienRecord &a, int32_t type, float x, float y) {
     a.targetY = static_cast<float>(std::rand() % 180 + 20);
     a.state = Arriving;
     a.angle = static_cast<float>(std::rand() % 360);
-    a.diveTimer = std::rand() % 20 + 30;
+    a.diveTimer = DiveTimerRefill();
     a.phase = 0;
     a.beamLock = 0;
     a.carriesShip = 0;
