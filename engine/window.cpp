@@ -278,6 +278,11 @@ GameWindow::GameWindow()
 
 GameWindow::~GameWindow()
 {
+    // The software rasteriser's threads may still be drawing the last frame, into
+    // textures about to be freed and with shader code that goes with the context:
+    // let them finish first. A window destroyed from outside leaves exactly that.
+    if (win.contextReady)
+        glFinish();
     ShowMouseCursor();
     FreeOffscreen();
     Picture::ContextDestroyed();
