@@ -5,9 +5,12 @@
 #include "platform/common_os.h"
 #include "platform/sdl_internal.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 SdlState sdl;
@@ -21,11 +24,34 @@ namespace {
 
 // --- start-up -------------------------------------------------------------
 
+// Mesa's software rasteriser starts a thread for every core it may use, and each
+// one wakes for every frame: past four, an 800 x 600 picture comes no sooner and
+// the wake-ups cost more than they draw. Set before the driver loads; a value the
+// player set wins, and other drivers never read it.
+constexpr int kRasteriserThreads = 4;
+
+void PickRasteriserThreads()
+{
+    if (getenv("LP_NUM_THREADS"))
+        return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    int cores = CPU_COUNT(&allowed);
+    if (cores <= kRasteriserThreads)
+        return;   // the driver's own choice is already that many
+    char value[8];
+    snprintf(value, sizeof value, "%d", kRasteriserThreads);
+    setenv("LP_NUM_THREADS", value, 0);
+}
+
 bool Init()
 {
     // A full-screen game steps aside when the player switches to another window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     SdlCatchLostWindows();
+    PickRasteriserThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         SdlFail("no display");
         return false;

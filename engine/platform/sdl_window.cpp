@@ -5,8 +5,34 @@
 #include "platform/sdl_internal.h"
 
 #include <GL/gl.h>
+#include <stdio.h>
+#include <time.h>
 
 namespace {
+
+// TALVANE_FLIP_LOG=FILE writes one line a presented frame: the monotonic clock
+// in microseconds after the swap. Off unless asked for; the speed scripts count
+// frames and time input with it.
+FILE *OpenFlipLog()
+{
+    const char *path = SDL_getenv("TALVANE_FLIP_LOG");
+    if (!path || !*path)
+        return nullptr;
+    FILE *f = fopen(path, "w");
+    if (f)
+        setvbuf(f, nullptr, _IOLBF, 0);   // a killed run keeps every line it wrote
+    return f;
+}
+
+void LogFlip()
+{
+    static FILE *log = OpenFlipLog();
+    if (!log)
+        return;
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    fprintf(log, "%lld\n", static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
+}
 
 void AskForContext(bool compatibilityProfile)
 {
@@ -100,8 +126,10 @@ bool SdlHasWindow() { return sdl.window != nullptr; }
 void SdlSwapBuffers()
 {
     // A window destroyed from outside has nothing left to show the frame in.
-    if (sdl.window && sdl.context && !SdlWindowLost(sdl.window))
+    if (sdl.window && sdl.context && !SdlWindowLost(sdl.window)) {
         SDL_GL_SwapWindow(sdl.window);
+        LogFlip();
+    }
 }
 
 bool SdlSetSwapInterval(int interval)

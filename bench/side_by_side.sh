@@ -1,0 +1,326 @@
+#!/usr/bin/env bash
+# Our game and the nearest peer (chromium-bsu, SDL2 + immediate-mode GL) side by
+# side on Mesa's software rasteriser under Xvfb: each plays 20 s (fire held, the
+# ship sweeping left and right) and sits 10 s in its title menu, on all cores and
+# pinned to two (taskset -c 0,1). Prints one table. Measures, never judges: there
+# is no pass or fail, and the test command never runs it.
+# Our frames come from the game's own presents (TALVANE_FLIP_LOG), the peer's from
+# X damage events on its window. Input latency: a key press sent through XTEST
+# (what xdotool sends) to the first X damage of the ship's area, median of 8.
+# Usage: bench/side_by_side.sh [BUILD_DIR]   (default: build beside this script)
+# SIDE_BY_SIDE_SHOTS=DIR keeps a picture of each window in its menu and in play.
+# TALVANE_EXTRA_ENV="VAR=value ..." goes to our game only, in every run: with
+# LP_NUM_THREADS=15 the all-cores rows show the game without its thread default.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+fail() { echo "side_by_side: $*" >&2; exit 1; }
+[ -x "$build/talvane" ] || fail "no $build/talvane"
+
+need=()
+command -v xvfb-run >/dev/null || need+=(xvfb xauth)
+command -v xdotool >/dev/null || need+=(xdotool)
+command -v cc >/dev/null || need+=(gcc libc6-dev)
+[ -x /usr/games/chromium-bsu ] || need+=(chromium-bsu)
+[ -f /usr/include/X11/extensions/Xdamage.h ] || need+=(libxdamage-dev)
+[ -f /usr/include/X11/extensions/XTest.h ] || need+=(libxtst-dev)
+[ -f /usr/include/png.h ] || need+=(libpng-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "side_by_side: installing ${need[*]}" >&2
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}" >/dev/null ||
+    fail "could not install ${need[*]}"
+fi
+
+work=$(mktemp -d)
+# SIDE_BY_SIDE_KEEP=1 keeps the logs of the run and says where.
+if [ -n "${SIDE_BY_SIDE_KEEP:-}" ]; then echo "side_by_side: logs in $work" >&2; else trap 'rm -rf "$work"' EXIT; fi
+
+# xwatch WINDOW LOG X Y W H: one line per X damage rectangle meeting the area
+#   (WINDOW 0: the root, where a window about to appear draws),
+#   "microseconds x y w h" on the monotonic clock, until SIGTERM.
+# xwatch key down|up KEYSYM: sends the key through XTEST, prints when it left.
+# xwatch shot WINDOW FILE: the window's pixels as a PNG.
+cat > "$work/xwatch.c" <<'C'
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
+#include <png.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/select.h>
+#include <time.h>
+static volatile sig_atomic_t stop;
+static void OnTerm(int s) { (void)s; stop = 1; }
+static long long Now(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000 + t.tv_nsec / 1000;
+}
+int main(int argc, char **argv)
+{
+    Display *d = XOpenDisplay(NULL);
+    if (!d) return 2;
+    if (argc == 4 && strcmp(argv[1], "key") == 0) {
+        KeyCode k = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
+        if (!k) return 3;
+        XTestFakeKeyEvent(d, k, strcmp(argv[2], "down") == 0, CurrentTime);
+        XFlush(d);
+        printf("%lld\n", Now());
+        XCloseDisplay(d);
+        return 0;
+    }
+    if (argc == 4 && strcmp(argv[1], "shot") == 0) {
+        Window w = (Window)strtoul(argv[2], NULL, 0);
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a)) return 3;
+        XImage *img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        FILE *f = fopen(argv[3], "wb");
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+        png_infop info = png_create_info_struct(png);
+        if (!img || !f || !png || !info || setjmp(png_jmpbuf(png))) return 4;
+        png_init_io(png, f);
+        png_set_IHDR(png, info, a.width, a.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        unsigned char *row = malloc((size_t)a.width * 3);
+        for (int y = 0; y < a.height; y++) {
+            for (int x = 0; x < a.width; x++) {
+                unsigned long p = XGetPixel(img, x, y);
+                row[x * 3] = p >> 16; row[x * 3 + 1] = p >> 8; row[x * 3 + 2] = p;
+            }
+            png_write_row(png, row);
+        }
+        png_write_end(png, NULL);
+        fclose(f);
+        return 0;
+    }
+    if (argc != 7) return 2;
+    Window w = (Window)strtoul(argv[1], NULL, 0);
+    if (!w) w = DefaultRootWindow(d);   /* 0: the whole screen, for a window not there yet */
+    FILE *log = fopen(argv[2], "w");
+    int ax = atoi(argv[3]), ay = atoi(argv[4]), aw = atoi(argv[5]), ah = atoi(argv[6]);
+    int ev, er;
+    if (!log || !XDamageQueryExtension(d, &ev, &er)) return 3;
+    XDamageCreate(d, w, XDamageReportRawRectangles);
+    XSync(d, False);
+    signal(SIGTERM, OnTerm);
+    int fd = ConnectionNumber(d);
+    while (!stop) {
+        if (!XPending(d)) {
+            fd_set s;
+            FD_ZERO(&s);
+            FD_SET(fd, &s);
+            struct timeval tv = {0, 100000};
+            select(fd + 1, &s, NULL, NULL, &tv);
+            continue;
+        }
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != ev + XDamageNotify) continue;
+        long long t = Now();
+        XDamageNotifyEvent *n = (XDamageNotifyEvent *)&e;
+        XRectangle r = n->area;
+        if (r.x < ax + aw && r.x + r.width > ax && r.y < ay + ah && r.y + r.height > ay)
+            fprintf(log, "%lld %d %d %d %d\n", t, r.x, r.y, r.width, r.height);
+    }
+    fclose(log);
+    return 0;
+}
+C
+cc -O2 -o "$work/xwatch" "$work/xwatch.c" -lXdamage -lXfixes -lXtst -lX11 -lpng || fail "cannot build the X helper"
+
+# Our program folder, with its own settings files and the data as links.
+game="$work/game"
+mkdir -p "$game/data"
+cp "$build/talvane" "$game/"
+[ -d "$build/resources" ] && cp -r "$build/resources" "$game/"
+cp -rs "$build/data/." "$game/data/"
+rm -f "$game/data/fullscreen.stt" "$game/data/gamepad.stt" "$game/preferences.raw"
+
+cat > "$work/inside.sh" <<'INSIDE'
+#!/usr/bin/env bash
+set -uo pipefail
+work=$1
+shots=${SIDE_BY_SIDE_SHOTS:-}
+now_us() { echo $(( $(date +%s%N) / 1000 )); }   # wall clock: only for launch times
+mono_us() { python3 -c 'import time; print(int(time.monotonic()*1e6))'; }
+find_window() {   # xdotool search arguments: --name PATTERN or --class CLASS
+  local id
+  for _ in $(seq 1200); do   # a minute: the shared machine can be slow to start a program
+    id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+# utime+stime in clock ticks, of the process and of its main thread.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+main_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
+key() { "$work/xwatch" key "$1" "$2"; }
+hold() { key down "$1" >/dev/null; sleep "${2:-0.1}"; key up "$1" >/dev/null; }
+# A span of $2 seconds: prints "start_us end_us proc_ticks main_ticks".
+span() {
+  local pid=$1 secs=$2 t0 p0 m0
+  t0=$(mono_us); p0=$(ticks "$pid"); m0=$(main_ticks "$pid")
+  if [ "${3:-}" = play ]; then
+    key down "$4" >/dev/null
+    local end=$(( $(date +%s) + secs ))
+    while [ "$(date +%s)" -lt "$end" ]; do
+      hold Left 0.7; hold Right 0.7
+    done
+    key up "$4" >/dev/null
+  else
+    sleep "$secs"
+  fi
+  echo "$t0 $(mono_us) $(( $(ticks "$pid") - p0 )) $(( $(main_ticks "$pid") - m0 ))"
+}
+# Eight presses of Left, 0.4 s apart: their send times, one a line.
+presses() {
+  for _ in 1 2 3 4 5 6 7 8; do
+    key down Left; sleep 0.15; key up Left >/dev/null; sleep 0.25
+  done
+}
+
+run_one() {   # $1 = ours|peer, $2 = label, $3 = cpu list or ""
+  local who=$1 label=$2 cpus=$3 pin=() out="$work/$2"
+  mkdir -p "$out"
+  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+  local t_launch pid win t_play
+  if [ "$who" = ours ]; then
+    cd "$work/game"
+    t_launch=$(mono_us)
+    # shellcheck disable=SC2086
+    env ${TALVANE_EXTRA_ENV:-} TALVANE_FLIP_LOG="$out/flips" SDL_AUDIODRIVER=alsa AUDIODEV=talvane-no-such-device \
+      "${pin[@]}" ./talvane </dev/null >"$out/log" 2>&1 &
+    pid=$!
+    local launcher
+    launcher=$(find_window --name '^Welcome to Talvane !$') || { echo "$label: no launcher" >&2; return 1; }
+    sleep 0.5
+    xdotool windowfocus --sync "$launcher"
+    t_launch=$(key down Return); key up Return >/dev/null
+    win=$(find_window --name '^Talvane$') || { echo "$label: no game window" >&2; return 1; }
+  else
+    export HOME="$work/peerhome"; mkdir -p "$HOME"
+    "$work/xwatch" 0 "$out/screen" 0 0 4096 4096 &
+    local screen=$!
+    sleep 0.5
+    t_launch=$(mono_us)
+    "${pin[@]}" /usr/games/chromium-bsu -w -na -v 2 </dev/null >"$out/log" 2>&1 &
+    pid=$!
+    win=$(find_window --class '^chromium-bsu$') || { echo "$label: no peer window" >&2; return 1; }
+    sleep 2
+    kill "$screen"; wait "$screen" 2>/dev/null
+  fi
+  # Both swap the whole window, so every damage rectangle covers the ship's area.
+  "$work/xwatch" "$win" "$out/damage" 0 0 800 600 &
+  local watch=$!
+  sleep 3
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  ( sleep 5; [ -n "$shots" ] && "$work/xwatch" shot "$win" "$shots/$label-menu.png" ) &
+  span "$pid" 10 > "$out/menu"
+  if [ "$who" = ours ]; then
+    hold Return 0.3; sleep 1.5; hold Return 0.3; sleep 3   # title, way choice, level 1
+  else
+    hold Return 0.3; sleep 3                                # "New Game"
+  fi
+  ( sleep 10; [ -n "$shots" ] && "$work/xwatch" shot "$win" "$shots/$label-play.png" ) &
+  span "$pid" 20 play space > "$out/play"
+  presses > "$out/presses"
+  grep VmHWM "/proc/$pid/status" | awk '{print $2}' > "$out/rss"
+  echo "$t_launch" > "$out/launch"
+  kill "$watch" 2>/dev/null; wait "$watch" 2>/dev/null
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  echo "$who" > "$out/who"
+}
+
+run_one ours ours_all ""
+run_one peer peer_all ""
+run_one ours ours_2 0,1
+run_one peer peer_2 0,1
+INSIDE
+chmod +x "$work/inside.sh"
+
+export XDG_DATA_HOME="$work/xdg"
+if [ -n "${SIDE_BY_SIDE_SHOTS:-}" ]; then
+  mkdir -p "$SIDE_BY_SIDE_SHOTS"
+  SIDE_BY_SIDE_SHOTS=$(cd "$SIDE_BY_SIDE_SHOTS" && pwd)
+  export SIDE_BY_SIDE_SHOTS
+fi
+xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" ||
+  fail "the run failed: $(tail -5 "$work"/*/log 2>/dev/null)"
+
+python3 - "$work" "$(getconf CLK_TCK)" <<'PY'
+import os, statistics, sys
+work, hz = sys.argv[1], int(sys.argv[2])
+
+def nums(path):
+    try:
+        return [[int(x) for x in l.split()] for l in open(path) if l.strip()]
+    except OSError:
+        return []
+
+def frames(d, who):
+    # Our presents, or the peer's damage events: rectangles of one swap come
+    # within a millisecond of each other and count once.
+    if who == "ours":
+        return [r[0] for r in nums(d + "/flips")]
+    out = []
+    for r in nums(d + "/damage"):
+        if not out or r[0] - out[-1] > 1000:
+            out.append(r[0])
+    return out
+
+def pct(xs, p):
+    xs = sorted(xs)
+    return xs[min(len(xs) - 1, int(round(p / 100 * (len(xs) - 1))))]
+
+rows = []
+for label, name in (("ours_all", "Talvane, all cores"), ("peer_all", "peer, all cores"),
+                    ("ours_2", "Talvane, 2 cores"), ("peer_2", "peer, 2 cores")):
+    d = os.path.join(work, label)
+    if not os.path.exists(d + "/who"):
+        rows.append([name] + ["n/a"] * 8)
+        continue
+    who = open(d + "/who").read().strip()
+    fr = frames(d, who)
+    cells = [name]
+    for phase in ("play", "menu"):
+        t0, t1, pt, mt = nums(d + "/" + phase)[0]
+        secs = (t1 - t0) / 1e6
+        f = [t for t in fr if t0 <= t <= t1]
+        gaps = [(b - a) / 1000 for a, b in zip(f, f[1:])]
+        fps = len(f) / secs
+        if phase == "play":
+            cells += ["%.1f" % fps,
+                      "%.1f / %.1f" % (statistics.median(gaps), pct(gaps, 99)) if gaps else "n/a"]
+        cells += ["%.2f / %.2f" % (pt / hz / secs, mt / hz / secs)]
+        if phase == "play":
+            cells += ["%.1f" % (pt / hz * 1000 / max(1, len(f)))]
+    cells.append("%d" % (int(open(d + "/rss").read()) // 1024))
+    launch = int(open(d + "/launch").read())
+    shown = fr if who == "ours" else [r[0] for r in nums(d + "/screen")]
+    first = [t for t in shown if t >= launch]
+    cells.append("%d" % ((first[0] - launch) / 1000) if first else "n/a")
+    dam = frames(d, "peer")   # damage of the ship's area, whole window on both
+    lat = []
+    for p in nums(d + "/presses"):
+        after = [t for t in dam if t > p[0]]
+        if after:
+            lat.append((after[0] - p[0]) / 1000)
+    cells.append("%.1f (%.1f–%.1f)" % (statistics.median(lat), min(lat), max(lat)) if lat else "n/a")
+    rows.append(cells)
+
+head = ["what", "fps in play", "flip interval median / p99 ms", "CPU cores, process / main thread, play",
+        "CPU ms a frame, play", "CPU cores, process / main thread, menu", "peak RSS MiB",
+        "launch to first frame ms (ours: from Play in the launcher)", "key to first damage ms, median (min–max)"]
+print("| " + " | ".join(head) + " |")
+print("|" + "---|" * len(head))
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+PY
