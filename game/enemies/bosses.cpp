@@ -150,6 +150,16 @@ void NewGlideTarget(AlienRecord &a) {
     a.targetY = static_cast<float>(std::rand() % 150);
 }
 
+// The sweeper turns one and a half times round where it is, towards a new place.
+void SpinOff(AlienRecord &a) {
+    a.cycle = 1;
+    NewGlideTarget(a);
+    a.phase = 0;
+    a.angle = 540;
+    a.anchorX = a.x;
+    a.anchorY = a.y;
+}
+
 // One step of the sweep: the trail mark where it was, then a shot every fourth step.
 void SweepStep(AlienRecord &a, float dx) {
     Shoot(a.x, a.y, 0, 0, 13);
@@ -250,12 +260,7 @@ void GlideAndEggs(AlienRecord &a) {
         } else {
             a.cycle -= 0.01f;
             if (a.cycle < 1) {
-                a.cycle = 1;
-                NewGlideTarget(a);
-                a.phase = 0;
-                a.angle = 540;
-                a.anchorX = a.x;
-                a.anchorY = a.y;
+                SpinOff(a);
                 a.state = Arriving;
                 a.sweepDir = a.targetX > 336 ? -1 : 1;  // sweeps back across from where it lands
             }
@@ -763,12 +768,7 @@ void FireCannon(AlienRecord &a, float x, float y, int32_t which) {
     if (which != 1) return;
     // Both cannons have fired: the charge is spent, and the boss spins off to a new place.
     a.charge = 0;
-    a.cycle = 1;
-    NewGlideTarget(a);
-    a.phase = 0;
-    a.angle = 540;
-    a.anchorX = a.x;
-    a.anchorY = a.y;
+    SpinOff(a);
     a.sweepDir = 1;
 }
 
