@@ -261,7 +261,8 @@ work, hz = sys.argv[1], int(sys.argv[2])
 
 def nums(path):
     try:
-        return [[int(x) for x in l.split()] for l in open(path) if l.strip()]
+        # Our log marks a frame that kept its picture with " r": no swap, not counted.
+        return [[int(x) for x in l.split()] for l in open(path) if l.strip() and not l.rstrip().endswith(" r")]
     except OSError:
         return []
 

@@ -50,6 +50,8 @@ struct WindowState {
     bool focused = true;
     bool minimised = false;
     bool inFlip = false;                // a paint inside FlipScreen only swaps
+    bool exposed = false;               // uncovered since the last present
+    int presentedW = 0, presentedH = 0; // the drawable the last present filled
 
     FramebufferCalls fb;
     GLuint framebuffer = 0;             // the offscreen picture; 0 = drawing goes to the window
@@ -175,9 +177,20 @@ void Present()
     } else {
         platform->SwapBuffers();
     }
+    win.exposed = false;
+    platform->GetDrawableSize(&win.presentedW, &win.presentedH);
 }
 
 bool IsForeground() { return win.focused && !win.minimised; }
+
+// The window lost what it showed (uncovered, resized, a new mode): the offscreen
+// picture still holds the frame, so showing it again is enough.
+bool NeedsPresent()
+{
+    int w = 0, h = 0;
+    platform->GetDrawableSize(&w, &h);
+    return win.exposed || w != win.presentedW || h != win.presentedH;
+}
 
 void HandleEvent(const PlatformEvent &ev)
 {
@@ -188,8 +201,10 @@ void HandleEvent(const PlatformEvent &ev)
     case PlatformEventType::Minimized: win.minimised = true; break;
     case PlatformEventType::Restored: win.minimised = false; break;
     case PlatformEventType::Expose:
-        // In front, the next frame repaints anyway. Behind, show the last frame;
-        // inside a flip that is only a swap, so paints never nest another wait.
+        // In front, the next frame repaints anyway (a repeated frame presents
+        // again). Behind, show the last frame; inside a flip that is only a
+        // swap, so paints never nest another wait.
+        win.exposed = true;
         if (!IsForeground()) {
             if (win.inFlip)
                 Present();
@@ -201,8 +216,20 @@ void HandleEvent(const PlatformEvent &ev)
     }
 }
 
-// Sleeps through most of the wait and spins only the last 2 ms, so a capped
-// frame does not burn a core and pacing still does not hang on the sleep's grain.
+// How far the clock is into its current millisecond, in microseconds.
+uint32_t MicrosecondsIntoTick()
+{
+    uint64_t frequency = platform->CounterFrequency();
+    if (frequency == 0)
+        return 0;
+    uint64_t part = platform->Counter() % frequency;   // keeps the product in 64 bits
+    return static_cast<uint32_t>(part * 1000000 / frequency % 1000);
+}
+
+// Sleeps until the millisecond clock has moved on by the frame period since the
+// last flip: one sleep to the tick itself, not a spin, so a capped frame wakes
+// once and leaves the cores to the rasteriser and everyone else. Woken early,
+// it sleeps again; it never returns before the period is up.
 void WaitForFramePeriod(uint32_t t0)
 {
     if (t0 - win.lastFlip > win.framePeriod)
@@ -212,7 +239,7 @@ void WaitForFramePeriod(uint32_t t0)
         if (elapsed >= win.framePeriod)
             return;
         uint32_t left = win.framePeriod - elapsed;
-        platform->Delay(left > 2 ? left - 2 : 0);
+        platform->DelayMicroseconds(left * 1000 - MicrosecondsIntoTick());
     }
 }
 
@@ -368,7 +395,10 @@ bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool
     return win.contextReady;
 }
 
-void FlipScreen(bool waitWhileInactive, bool resetView)
+namespace {
+
+// Both ways a frame ends: shown anew, or the picture of the last one kept.
+void EndFrame(bool repeat, bool waitWhileInactive, bool resetView)
 {
     if (!platform)
         return;
@@ -378,7 +408,10 @@ void FlipScreen(bool waitWhileInactive, bool resetView)
     }
     win.inFlip = true;
     uint32_t t0 = GetMilliseconds();
-    Present();
+    if (!repeat || NeedsPresent())
+        Present();
+    else
+        platform->RepeatFrame();
     if (resetView)
         Picture::ResetView();
     ProcessEvents();
@@ -387,6 +420,17 @@ void FlipScreen(bool waitWhileInactive, bool resetView)
     if (waitWhileInactive)
         WaitWhileInactive();
     win.inFlip = false;
+}
+
+} // namespace
+
+void FlipScreen(bool waitWhileInactive, bool resetView) { EndFrame(false, waitWhileInactive, resetView); }
+
+bool CanRepeatFrame() { return win.contextReady && win.framebuffer && platform && platform->HasWindow(); }
+
+void RepeatFrame(bool waitWhileInactive, bool resetView)
+{
+    EndFrame(CanRepeatFrame(), waitWhileInactive, resetView);
 }
 
 void ProcessEvents()

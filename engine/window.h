@@ -16,6 +16,13 @@ public:
 };
 
 void FlipScreen(bool waitWhileInactive, bool resetView); // once per frame, after all drawing
+// A frame that would draw exactly what the last one drew (a menu holding still):
+// nothing is drawn or swapped, the window keeps the picture (shown again if it was
+// uncovered or resized), and events and the frame cap run as in FlipScreen. Only
+// when CanRepeatFrame (the picture is kept offscreen) and nothing was drawn since
+// the last flip.
+bool CanRepeatFrame();
+void RepeatFrame(bool waitWhileInactive, bool resetView);
 void ProcessEvents();                               // handles what is pending; never blocks
 bool IsQuitRequested();
 void RequestQuit();

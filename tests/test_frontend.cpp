@@ -28,6 +28,7 @@ struct FlipRecord {
     bool jinglePlayed;
     bool cursorVisible;
     int mouseX, mouseY;
+    int repeats;         // frames so far that kept the last picture
 };
 
 class FrontEnd : public ::testing::Test {
@@ -78,7 +79,7 @@ protected:
         FrontEnd *self = static_cast<FrontEnd *>(user);
         FlipRecord r{HeadlessCurrentFrame() - self->base, game.menuChoice, game.preferences,
                      IsSoundPlaying(SoundGotBonus), IsSoundPlaying(SoundRazor2), HeadlessCursorVisible(),
-                     GetMouseX(), GetMouseY()};
+                     GetMouseX(), GetMouseY(), HeadlessRepeatCount()};
         // Nothing pulls the mix here, so a clip plays until stopped: stopping it counts one start.
         StopSound(SoundGotBonus);
         StopSound(SoundRazor2);
@@ -199,6 +200,30 @@ TEST_F(FrontEnd, TitleShowsTheHighlightedEntryAndDimsTheOthers) {
     EXPECT_LT(Darkest(shown, 344, 488, 456, 516), 90);
     EXPECT_GT(Darkest(shown, 344, 450, 456, 487), 170);
     EXPECT_GT(Darkest(shown, 344, 517, 456, 546), 150);
+}
+
+// A still title keeps its picture instead of drawing it anew every frame; a key
+// or the pointer moving brings the drawing back for as long as the picture changes.
+TEST_F(FrontEnd, TitleHoldingStillKeepsItsPictureUntilSomethingChanges) {
+    grabUntil = 100;
+    Script("60 key down DOWN\n62 key up DOWN\n80 mouse 100 400\n100 close\n");
+    TitleMenu();
+    auto repeated = [&](int frame) {
+        for (size_t i = 1; i < records.size(); i++)
+            if (records[i].frame == frame) return records[i].repeats > records[i - 1].repeats;
+        ADD_FAILURE() << "no flip at frame " << frame;
+        return false;
+    };
+    for (int f = 45; f < 60; f++) EXPECT_TRUE(repeated(f)) << "frame " << f << " of a still menu was drawn";
+    EXPECT_FALSE(repeated(60)) << "the new highlight is drawn";
+    EXPECT_TRUE(repeated(70));
+    EXPECT_FALSE(repeated(80)) << "the pointer moved";
+    EXPECT_TRUE(repeated(90));
+    // The kept picture is the one drawn last: Options lit, the pointer at its place.
+    EXPECT_LT(Darkest(shown, 344, 488, 456, 516), 90);
+    EXPECT_GT(Darkest(shown, 344, 450, 456, 487), 170);
+    EXPECT_LT(Darkest(shown, 100, 400, 116, 420), 128) << "no pointer where it moved to";
+    SaveShown("frontend_title_still.png");
 }
 
 TEST_F(FrontEnd, OptionsClicksChangeOnlyInsideTheirAreas) {

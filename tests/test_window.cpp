@@ -153,6 +153,40 @@ TEST_F(Window, ContextFailuresShowTheirBoxesAndLeaveAWindow) {
     }
 }
 
+// A repeated frame swaps nothing yet counts and paces like a flip; once the window
+// has lost its picture (uncovered, resized) the kept frame is presented again.
+TEST_F(Window, RepeatedFramesKeepThePictureUntilTheWindowLosesIt) {
+    HeadlessSetDesktopSize(1600, 1200);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(CanRepeatFrame());
+    Picture::SetClearColor(0, 0, 1, 1);
+    Picture::SetView(0, 0, 0, 1, true);
+    FlipScreen(false, true);
+    int flips = HeadlessFlipCount();
+    uint32_t t = GetMilliseconds();
+    RepeatFrame(false, true);
+    EXPECT_EQ(HeadlessFlipCount(), flips + 1);
+    EXPECT_EQ(HeadlessRepeatCount(), 1);
+    EXPECT_EQ(GetMilliseconds() - t, 14u);
+
+    HeadlessPushEvent(PlatformEventType::Expose);
+    RepeatFrame(false, true);          // the paint comes in during this frame
+    EXPECT_EQ(HeadlessRepeatCount(), 2);
+    RepeatFrame(false, true);
+    EXPECT_EQ(HeadlessRepeatCount(), 2) << "uncovered: presented again";
+    RepeatFrame(false, true);
+    EXPECT_EQ(HeadlessRepeatCount(), 3);
+
+    SetFullScreen(true);
+    RepeatFrame(false, true);
+    EXPECT_EQ(HeadlessRepeatCount(), 3) << "resized: presented again";
+    ShownFrame shown;
+    ASSERT_TRUE(shown.Read());
+    ASSERT_EQ(shown.w, 1600);
+    EXPECT_EQ(shown.At(800, 600), 0x0000FF) << "the kept picture, scaled to the new size";
+    EXPECT_EQ(HeadlessFlipCount(), flips + 5);
+}
+
 // Full screen on a wide desktop: the picture keeps its aspect between black bars.
 TEST_F(Window, FullScreenPictureIsLetterboxed) {
     HeadlessSetDesktopSize(1920, 1080);

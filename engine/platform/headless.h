@@ -17,7 +17,8 @@ constexpr int kHeadlessAudioRate = 44100;
 void HeadlessReset();                                  // clock 0, no input, nothing recorded, window closed
 void HeadlessSetClock(uint32_t ms);                    // a jump, not time passing: skips no frames
 uint32_t HeadlessClock();
-int HeadlessFlipCount();                               // buffer swaps so far
+int HeadlessFlipCount();                               // frames shown so far: swaps and repeats
+int HeadlessRepeatCount();                             // of those, frames that kept the last picture
 int HeadlessCurrentFrame();                            // the script's frame: each swap and each 14 ms without one
 
 void HeadlessSetGLString(unsigned name, const char *value); // nullptr: the driver's own

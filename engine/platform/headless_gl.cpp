@@ -118,6 +118,15 @@ void HeadlessSwapBuffers() {
         headless.flipHook(headless.flips, headless.flipHookUser);
 }
 
+// The picture stays as it was; the frame still counts, so scripts, shots and the
+// flip hook see every frame the program showed.
+void HeadlessRepeatFrame() {
+    if (!headless.windowOpen)
+        return;
+    headless.repeats++;
+    HeadlessSwapBuffers();
+}
+
 void *HeadlessGetProcAddress(const char *name) {
     // Like a real driver's: no entry points without a context to call them in.
     return context && name ? (void *)OSMesaGetProcAddress(name) : nullptr;

@@ -29,6 +29,7 @@ WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const ch
                                 const char *iconPath);
 void HeadlessCloseWindow();
 void HeadlessSwapBuffers();
+void HeadlessRepeatFrame();
 bool HeadlessSetFullScreenMode(bool on);
 void *HeadlessGetProcAddress(const char *name);
 const char *HeadlessGetGLString(unsigned name);
@@ -59,6 +60,9 @@ static void Delay(uint32_t ms) {
     if (headless.audioFollowsClock)
         PlayAudioToClock();
 }
+
+// The clock counts whole milliseconds: a part of one waits for all of it.
+static void DelayMicroseconds(uint32_t us) { Delay(us / 1000 + (us % 1000 != 0)); }
 
 // --- window ---------------------------------------------------------------
 
@@ -286,10 +290,12 @@ static const PlatformApi headlessApi = {
     .CounterFrequency = CounterFrequency,
     .Ticks = Ticks,
     .Delay = Delay,
+    .DelayMicroseconds = DelayMicroseconds,
     .OpenWindow = HeadlessOpenWindow,
     .CloseWindow = HeadlessCloseWindow,
     .HasWindow = HasWindow,
     .SwapBuffers = HeadlessSwapBuffers,
+    .RepeatFrame = HeadlessRepeatFrame,
     .SetSwapInterval = SetSwapInterval,
     .GetDrawableSize = GetWindowSize,
     .GetWindowSize = GetWindowSize,
@@ -338,6 +344,7 @@ void HeadlessSetClock(uint32_t ms) {
 }
 uint32_t HeadlessClock() { return (uint32_t)headless.clockMs; }
 int HeadlessFlipCount() { return headless.flips; }
+int HeadlessRepeatCount() { return headless.repeats; }
 
 int HeadlessCurrentFrame() {
     uint64_t since = headless.clockMs - headless.lastFlipMs;

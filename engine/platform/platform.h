@@ -57,6 +57,7 @@ struct PlatformApi {
     uint64_t (*CounterFrequency)();
     uint32_t (*Ticks)();                                // milliseconds, the fallback clock
     void (*Delay)(uint32_t ms);                         // 0 yields
+    void (*DelayMicroseconds)(uint32_t us);             // the frame cap's one sleep; at least 1 ms headless
 
     // Window with its OpenGL 1.x compatibility context, double-buffered.
     WindowResult (*OpenWindow)(int width, int height, bool fullScreen, const char *title,
@@ -64,6 +65,7 @@ struct PlatformApi {
     void (*CloseWindow)();
     bool (*HasWindow)();
     void (*SwapBuffers)();
+    void (*RepeatFrame)();                              // a frame that keeps the picture on screen: no swap
     bool (*SetSwapInterval)(int interval);              // false: the driver cannot
     void (*GetDrawableSize)(int *w, int *h);            // in real pixels (HiDPI aware)
     void (*GetWindowSize)(int *w, int *h);              // in the units mouse positions use

@@ -24,6 +24,7 @@ WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *t
 void SdlCloseWindow();
 bool SdlHasWindow();
 void SdlSwapBuffers();
+void SdlRepeatFrame();
 bool SdlSetSwapInterval(int interval);
 void SdlGetDrawableSize(int *w, int *h);
 void SdlGetWindowSize(int *w, int *h);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 SdlState sdl;
 
@@ -92,6 +93,13 @@ uint64_t Counter() { return SDL_GetPerformanceCounter(); }
 uint64_t CounterFrequency() { return SDL_GetPerformanceFrequency(); }
 uint32_t Ticks() { return SDL_GetTicks(); }
 void Delay(uint32_t ms) { SDL_Delay(ms); }
+
+// One sleep on the kernel's fine timers: the frame cap wakes once a frame, not once a millisecond.
+void DelayMicroseconds(uint32_t us)
+{
+    timespec t{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    nanosleep(&t, nullptr);   // woken early, the frame cap just sleeps again
+}
 
 // --- events ---------------------------------------------------------------
 
@@ -275,10 +283,12 @@ const PlatformApi sdlApi = {
     .CounterFrequency = CounterFrequency,
     .Ticks = Ticks,
     .Delay = Delay,
+    .DelayMicroseconds = DelayMicroseconds,
     .OpenWindow = SdlOpenWindow,
     .CloseWindow = SdlCloseWindow,
     .HasWindow = SdlHasWindow,
     .SwapBuffers = SdlSwapBuffers,
+    .RepeatFrame = SdlRepeatFrame,
     .SetSwapInterval = SdlSetSwapInterval,
     .GetDrawableSize = SdlGetDrawableSize,
     .GetWindowSize = SdlGetWindowSize,

@@ -11,8 +11,9 @@
 namespace {
 
 // TALVANE_FLIP_LOG=FILE writes one line a presented frame: the monotonic clock
-// in microseconds after the swap. Off unless asked for; the speed scripts count
-// frames and time input with it.
+// in microseconds after the swap, and "TIME r" for a frame that kept the last
+// picture (nothing swapped). Off unless asked for; the speed scripts count frames
+// and time input with it.
 FILE *OpenFlipLog()
 {
     const char *path = SDL_getenv("TALVANE_FLIP_LOG");
@@ -24,14 +25,18 @@ FILE *OpenFlipLog()
     return f;
 }
 
-void LogFlip()
+void LogFlip(char kind)
 {
     static FILE *log = OpenFlipLog();
     if (!log)
         return;
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    fprintf(log, "%lld\n", static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
+    long long us = static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    if (kind)
+        fprintf(log, "%lld %c\n", us, kind);
+    else
+        fprintf(log, "%lld\n", us);
 }
 
 void AskForContext(bool compatibilityProfile)
@@ -128,9 +133,12 @@ void SdlSwapBuffers()
     // A window destroyed from outside has nothing left to show the frame in.
     if (sdl.window && sdl.context && !SdlWindowLost(sdl.window)) {
         SDL_GL_SwapWindow(sdl.window);
-        LogFlip();
+        LogFlip(0);
     }
 }
+
+// The window still shows the last frame: nothing to swap, only the log hears of it.
+void SdlRepeatFrame() { LogFlip('r'); }
 
 bool SdlSetSwapInterval(int interval)
 {

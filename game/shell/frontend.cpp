@@ -97,6 +97,17 @@ void DrawTitle(const TitlePictures &p, float g, bool showEntries) {
     p.library->BlitAlphaFx(0, 0, lw, lh, 0, static_cast<int16_t>(600 - TruncToInt(lh)), 0, 1, 0.2f, false, false);
 }
 
+// What a frame of the title menu shows: the same look again is the same picture,
+// so a menu holding still keeps it on screen instead of drawing it anew.
+struct TitleLook {
+    float g;
+    bool entries;
+    int choice;
+    int pointerX, pointerY;
+    bool operator==(const TitleLook &) const = default;
+};
+constexpr TitleLook kNothingShown = {-1, false, 0, 0, 0};
+
 void StepChoice(int step) {
     game.menuChoice += step;
     if (game.menuChoice > 3) game.menuChoice = 1;
@@ -273,6 +284,7 @@ void TitleMenu() {
     bool leaving = false;
     bool downLatch = false, upLatch = false;
     int lastX = -1, lastY = -1;
+    TitleLook shown = kNothingShown;
     while (!IsQuitRequested()) {
         if (IsKeyDown(KeyLetter('F'))) {
             game.fullScreenToggle = static_cast<uint8_t>(1 - game.fullScreenToggle);
@@ -280,7 +292,6 @@ void TitleMenu() {
             WaitKeyReleased(KeyLetter('F'));
         }
         Picture::SetClearColor(1, 1, 1, 1);
-        ClearScreen();
 
         if (!leaving) {
             g += 0.1f;
@@ -300,7 +311,12 @@ void TitleMenu() {
         if (Pressed(down, &downLatch) && !leaving) StepChoice(1);
         if (Pressed(up, &upLatch) && !leaving) StepChoice(-1);
 
-        DrawTitle(p, g, !leaving && g >= 1);
+        TitleLook look = {g, !leaving && g >= 1, game.menuChoice, GetMouseX(), GetMouseY()};
+        bool repeat = look == shown && CanRepeatFrame();
+        if (!repeat) {
+            ClearScreen();
+            DrawTitle(p, g, look.entries);
+        }
 
         int mx = GetMouseX(), my = GetMouseY() - kMenuYOffset;
         // The title's own select: the button counts only over the entries.
@@ -311,6 +327,8 @@ void TitleMenu() {
             if (game.menuChoice == 2) {
                 OptionsScreen();
                 g = 0;
+                repeat = false;       // its last picture is on screen now
+                look = kNothingShown;
             } else {
                 leaving = true;
                 if (g >= 1) {
@@ -321,7 +339,8 @@ void TitleMenu() {
             }
         }
 
-        DrawPointer();
+        if (!repeat) DrawPointer();
+        shown = look;
 
         if ((mx != lastX || my != lastY) && !leaving && Between(mx, 345, 460)) {
             for (int i = 0; i < 3; i++)
@@ -330,7 +349,10 @@ void TitleMenu() {
         lastX = mx;
         lastY = my;
 
-        FlipScreen(false, true);
+        if (repeat)
+            RepeatFrame(false, true);
+        else
+            FlipScreen(false, true);
     }
 
     glColor4f(1, 1, 1, 1);
