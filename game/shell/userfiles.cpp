@@ -52,7 +52,21 @@ bool CanWriteIn(const char *folder)
     return ok;
 }
 
-// mkdir -p for the folders of path up to its last '/'.
+// base + tail, with one '/' between them; false for a relative or missing base and
+// for a name too long to hold, which cut short would name some other folder.
+bool FolderUnder(char *out, const char *base, const char *tail)
+{
+    if (!base || base[0] != '/')
+        return false;
+    size_t n = strlen(base);
+    while (n > 0 && base[n - 1] == '/')
+        n--;
+    return n + strlen(tail) < (size_t)kPathSize &&
+           snprintf(out, kPathSize, "%.*s%s", (int)n, base, tail) < kPathSize;
+}
+
+// mkdir -p for the folders of path up to its last '/'. Owner only, as the XDG
+// rules ask of the folders they make: the saves are nobody else's business.
 void MakeParentFolders(const char *path)
 {
     char folder[kPathSize];
@@ -62,7 +76,7 @@ void MakeParentFolders(const char *path)
         if (*c != '/')
             continue;
         *c = 0;
-        mkdir(folder, 0755);
+        mkdir(folder, 0700);
         *c = '/';
     }
 }
@@ -83,14 +97,9 @@ bool SelectUserFolder(const char *folder)
         SetFolder(userFolder, programFolder);
         return true;
     }
-    const char *xdg = getenv("XDG_DATA_HOME");
-    const char *home = getenv("HOME");
     // XDG base directory rules: a relative XDG_DATA_HOME is ignored.
-    if (xdg && xdg[0] == '/')
-        snprintf(userFolder, sizeof userFolder, "%s/talvane/", xdg);
-    else if (home && home[0])
-        snprintf(userFolder, sizeof userFolder, "%s/.local/share/talvane/", home);
-    else
+    if (!FolderUnder(userFolder, getenv("XDG_DATA_HOME"), "/talvane/") &&
+        !FolderUnder(userFolder, getenv("HOME"), "/.local/share/talvane/"))
         SetFolder(userFolder, programFolder);
     MakeParentFolders(userFolder);
     return false;
