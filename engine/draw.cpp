@@ -23,6 +23,19 @@ int16_t TruncToInt16(float v)
     return static_cast<int16_t>(TruncToInt(v)); // kept to 16 bits, as the sizes are stored
 }
 
+// Set by SetView: the view neither turns nor zooms nor shifts by part of a pixel.
+bool viewWholePixels = true;
+
+bool IsWhole(float v) { return std::floor(v) == v; }
+
+// An unturned, unzoomed copy from whole texel corners lands texel for pixel in
+// the offscreen picture (drawn straight into a scaled window it would not).
+bool TexelForPixel(float x1, float y1, float x2, float y2)
+{
+    return viewWholePixels && DrawsPictureTexelForPixel() && IsWhole(x1) && IsWhole(y1) && IsWhole(x2) &&
+           IsWhole(y2);
+}
+
 void DisableTexturing()
 {
     glDisable(GL_TEXTURE_2D);
@@ -52,6 +65,7 @@ void Picture::SetView(float offsetX, float offsetY, float angle, float zoom, boo
     glTranslatef(-halfW, -halfH, 0);
     glTranslatef(offsetX, offsetY, 0);
     glDisable(GL_DEPTH_TEST);
+    viewWholePixels = angle == 0 && zoom == 1 && IsWhole(offsetX) && IsWhole(offsetY);
 }
 
 void Picture::ResetView()
@@ -118,6 +132,7 @@ void Picture::Blit(float x1, float y1, float x2, float y2, int16_t dx, int16_t d
         return;
     Bind();
     glDisable(GL_BLEND);
+    FilterFor(TexelForPixel(x1, y1, x2, y2));
     SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), flipX, flipY, nullptr);
 }
 
@@ -126,6 +141,7 @@ void Picture::BlitAlpha(float x1, float y1, float x2, float y2, int16_t dx, int1
     if (!IsDrawable())
         return;
     BindBlended();
+    FilterFor(TexelForPixel(x1, y1, x2, y2));
     SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), flipX, flipY, nullptr);
 }
 
@@ -146,6 +162,7 @@ void Picture::BlitAlphaFx(float x1, float y1, float x2, float y2, int16_t dx, in
     if (alpha != 1)
         glColor4f(1, 1, 1, alpha);
     BindBlended();
+    FilterFor(!transformed && TexelForPixel(x1, y1, x2, y2));
     if (transformed) {
         // Degrees counter-clockwise, as glRotatef takes them.
         float radians = static_cast<float>(angle * kPi / 180.0);

@@ -209,6 +209,7 @@ bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha)
     }
     SetTextureQuality(state.smooth);
     SetWrap(target, tiled);
+    smooth = state.smooth;
 
     free(stagingPixels);
     stagingPixels = nullptr;
@@ -257,6 +258,14 @@ void Picture::SetAlphaMode(bool normal)
 {
     blendSource = GL_SRC_ALPHA;
     blendDestination = normal ? GL_ONE_MINUS_SRC_ALPHA : GL_DST_ALPHA;
+}
+
+// Texel for pixel, the linear filter gives each texel exactly: the nearest one
+// gives the same pixels for much less of the software rasteriser's work.
+// Unchanged values cost nothing: the driver ignores them.
+void Picture::FilterFor(bool texelForPixel)
+{
+    SetFilter(textureTarget, smooth && !texelForPixel ? GL_LINEAR : GL_NEAREST);
 }
 
 void Picture::Bind()

@@ -61,6 +61,7 @@ private:
     void SendQuad(float x1, float y1, float x2, float y2, float left, float top, bool flipX, bool flipY,
                   const QuadTurn *turn) const;
     void BindBlended();                             // bind, blending on with this picture's factors
+    void FilterFor(bool texelForPixel);             // nearest where a copy lands texel for pixel
     static size_t PowerOfTwoSide(size_t side);      // smallest power of two >= side, at least 4
     void TexturePoint(float x, float y) const;
     bool IsDrawable() const;
@@ -74,6 +75,7 @@ private:
     float textureHeight = 0;
     uint32_t textureTarget;
     bool tiled = false;
+    bool smooth = false;                            // filtered wherever a copy is not texel for pixel
     float imageWidth = 0;
     float imageHeight = 0;
     uint32_t contextGeneration = 0;                 // the context the texture was made in

@@ -478,6 +478,8 @@ bool ProbeAcceleration()
 
 bool HasRectangleTextures() { return win.rectangleTextures; }
 
+bool DrawsPictureTexelForPixel() { return win.framebuffer != 0; }
+
 bool IsWindowOpen() { return platform && platform->HasWindow(); }
 
 PictureRect GetPictureRect()

@@ -496,3 +496,75 @@ TEST_F(DrawTest, SceneToPng)
 }
 
 } // namespace
+
+// Neighbouring texels differ, so any blend between them shows.
+Rgba Noise(int x, int y)
+{
+    uint32_t h = static_cast<uint32_t>(x * 73856093 ^ y * 19349663) * 2654435761u;
+    return Rgba{uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24), 255};
+}
+
+// With smooth filtering on, a copy that lands texel for pixel samples the nearest
+// texel: the very pixels the linear filter gives there, for less work. Anything
+// else (a part of a texel, a turn, a zoom, a view shifted by part of a pixel)
+// keeps the linear filter.
+TEST_F(DrawTest, SmoothPicturesSampleTheNearestTexelOnlyWhereACopyIsTexelForPixel)
+{
+    struct Case {
+        const char *what;
+        float x1, y1;            // source corner; the copy is 40 x 30 texels from it
+        float angle, zoom, viewX;
+        bool viaFx;
+        GLint filter;
+    };
+    const Case cases[] = {
+        {"plain copy", 3, 2, 0, 1, 0, false, GL_NEAREST},
+        {"untransformed Fx", 3, 2, 0, 1, 0, true, GL_NEAREST},
+        {"whole view shift", 3, 2, 0, 1, 5, false, GL_NEAREST},
+        {"half a texel in", 3.5f, 2, 0, 1, 0, false, GL_LINEAR},
+        {"view shifted half a pixel", 3, 2, 0, 1, 0.5f, false, GL_LINEAR},
+        {"turned", 3, 2, 30, 1, 0, true, GL_LINEAR},
+        {"zoomed", 3, 2, 0, 1.5f, 0, true, GL_LINEAR},
+    };
+    for (bool rectangle : {true, false}) {
+        OpenWindow(rectangle);
+        Picture::SetTextureQuality(true);
+        Picture *p = Make(rectangle ? "noise96" : "noise64", rectangle ? 96 : 64, 64, Noise);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (rectangle ? ", rectangle texture" : ", 2D texture"));
+            Picture::SetView(c.viewX, 0, 0, 1, true);
+            if (c.viaFx)
+                p->BlitAlphaFx(c.x1, c.y1, c.x1 + 40, c.y1 + 30, 100, 100, c.angle, c.zoom, 1, false, false);
+            else
+                p->Blit(c.x1, c.y1, c.x1 + 40, c.y1 + 30, 100, 100, false, false);
+            GLint filter = 0;
+            glGetTexParameteriv(p->GetTextureTarget(), GL_TEXTURE_MIN_FILTER, &filter);
+            EXPECT_EQ(filter, c.filter);
+            if (c.filter != GL_NEAREST)
+                continue;
+            std::vector<Rgba> nearest = Frame();
+
+            // The same quad drawn by hand with the linear filter.
+            Picture::SetView(c.viewX, 0, 0, 1, true);
+            p->Bind();
+            glDisable(GL_BLEND);
+            glTexParameteri(p->GetTextureTarget(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(p->GetTextureTarget(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            float su = rectangle ? 1 : p->GetTextureWidth(), sv = rectangle ? 1 : p->GetTextureHeight();
+            float u1 = c.x1 / su, u2 = (c.x1 + 40) / su, v1 = c.y1 / sv, v2 = (c.y1 + 30) / sv;
+            glBegin(GL_QUADS);
+            glTexCoord2f(u1, v1); glVertex3f(100, 500, 0);
+            glTexCoord2f(u1, v2); glVertex3f(100, 470, 0);
+            glTexCoord2f(u2, v2); glVertex3f(140, 470, 0);
+            glTexCoord2f(u2, v1); glVertex3f(140, 500, 0);
+            glEnd();
+            std::vector<Rgba> linear = Frame();
+            int wrong = 0;
+            for (size_t i = 0; i < nearest.size(); i++)
+                wrong += !(nearest[i] == linear[i]);
+            EXPECT_EQ(wrong, 0);
+            int x = 100 + static_cast<int>(c.viewX);
+            EXPECT_EQ(At(nearest, x + 7, 109), Noise(static_cast<int>(c.x1) + 7, static_cast<int>(c.y1) + 9));
+        }
+    }
+}
