@@ -34,8 +34,8 @@ foreach(size 16 24 32 48 64)
           DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/resources/talvane.metainfo.xml.in
-               ${CMAKE_BINARY_DIR}/resources/${TALVANE_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/resources/${TALVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+               ${CMAKE_BINARY_DIR}/metainfo/${TALVANE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/metainfo/${TALVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME talvane)
