@@ -4,6 +4,7 @@
 #include "game.h"
 #include "platform/headless.h"
 #include "player/ship.h"
+#include "shell/autopilot.h"
 #include "shell/entry.h"
 
 #include <cstdio>
@@ -23,6 +24,7 @@ struct Shot {
 };
 
 std::vector<Shot> shots;
+bool autopilot = false;
 
 void Usage() {
     fprintf(stderr,
@@ -40,7 +42,12 @@ void Usage() {
             "  --desktop WxH            the desktop size full screen uses\n"
             "  --render-threads N       rasteriser threads (0: the program's own; default: Mesa's)\n"
             "  --no-audio, --no-display no audio device, no display\n"
-            "  --program-folder DIR     run as if installed in DIR\n");
+            "  --program-folder DIR     run as if installed in DIR\n"
+            "  --autopilot[=tourist]    a player from the title to the end of scene; tourist\n"
+            "                           mode tops power up with Shift+keypad plus; not with --script;\n"
+            "                           one \"autopilot: ...\" line a level and a summary line\n"
+            "  --scene 1|2, --way 1|2|3, --difficulty 1|2|3   what the autopilot picks\n"
+            "                           (default scene 1, way 1, difficulty 2)\n");
 }
 
 bool ParseCount(const char *text, long *out) {
@@ -70,6 +77,8 @@ void NoteGame() {
 
 void OnFlip(int flip, void *) {
     NoteGame();
+    if (autopilot)
+        AutopilotFlip(flip);
     for (Shot &shot : shots) {
         if (shot.flip != flip || shot.taken)
             continue;
@@ -88,6 +97,8 @@ int main(int argc, char **argv) {
     int fullScreen = -1, gamepad = -1;
     long frames = 1000000;
     const char *script = nullptr;
+    AutopilotSettings pilot;
+    bool pilotChoice = false;   // --scene, --way or --difficulty seen
 
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -170,6 +181,18 @@ int main(int argc, char **argv) {
             HeadlessSetDisplayAvailable(false);
         } else if (arg == "--program-folder") {
             HeadlessSetProgramFolder(takeValue());
+        } else if (arg == "--autopilot" || arg == "--autopilot=tourist") {
+            autopilot = true;
+            pilot.tourist = arg == "--autopilot=tourist";
+        } else if (arg == "--scene" || arg == "--way" || arg == "--difficulty") {
+            long n = 0;
+            long most = arg == "--scene" ? 2 : 3;
+            if (!ParseCount(takeValue(), &n) || n < 1 || n > most) {
+                fprintf(stderr, "sim: %s takes 1..%ld\n", arg.c_str(), most);
+                return 2;
+            }
+            (arg == "--scene" ? pilot.scene : arg == "--way" ? pilot.way : pilot.difficulty) = (int)n;
+            pilotChoice = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -180,6 +203,14 @@ int main(int argc, char **argv) {
         }
     }
 
+    if (pilotChoice && !autopilot) {
+        fprintf(stderr, "sim: --scene, --way and --difficulty go with --autopilot\n");
+        return 2;
+    }
+    if (autopilot && script) {
+        fprintf(stderr, "sim: --autopilot plays alone: no --script with it\n");
+        return 2;
+    }
     if (script && !HeadlessLoadScript(script)) {
         fprintf(stderr, "sim: %s\n", HeadlessPlatform()->LastError());
         return 2;
@@ -191,7 +222,11 @@ int main(int argc, char **argv) {
     HeadlessSetAudioFollowsClock(true);   // sounds end and music streams as time passes
 
     platform = HeadlessPlatform();
+    if (autopilot)
+        StartAutopilot(pilot);
     int code = TalvaneMain();
+    if (autopilot)
+        FinishAutopilot();
 
     for (const Shot &shot : shots)
         if (!shot.taken)

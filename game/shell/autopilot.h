@@ -1,0 +1,16 @@
+// The simulator's autopilot: a small player that looks at the game record after
+// every flip and answers only as a player would, with keys and the mouse, from the
+// title menu through the options and the way choice to the end-of-scene screen.
+// It prints one line a level and a summary; talvane-sim wires it to its flip hook.
+#pragma once
+
+struct AutopilotSettings {
+    bool tourist = false;    // may top power up with Shift + keypad plus
+    int scene = 1;           // 1 or 2
+    int way = 1;             // 1 eagle, 2 tiger, 3 dragon
+    int difficulty = 2;      // 1..3
+};
+
+void StartAutopilot(const AutopilotSettings &settings);   // before the program runs
+void AutopilotFlip(int flip);                              // after every swap
+void FinishAutopilot();                                    // the unfinished level's line, then the summary

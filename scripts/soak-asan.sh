@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The sanitizer soak: the autopilot in tourist mode through all six ways (both
+# scenes, each way), the difficulties in turn, on the ASan+UBSan build with leak
+# checking at exit, run after run until the runs have shown TARGET frames in all.
+# Fails on any sanitizer report or leak, a crash, or a run that exits non-zero.
+#   usage: scripts/soak-asan.sh [ASAN_BUILD_DIR]
+#   TARGET=1000000 JOBS=6 (at most 8) FRAMES=40000 (a run's limit) LIMIT=3600 (seconds a run)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build-asan}" && pwd)
+sim="$build/talvane-sim"
+target=${TARGET:-1000000}
+jobs=${JOBS:-6}
+frames=${FRAMES:-40000}
+limit=${LIMIT:-3600}
+[ "$jobs" -le 8 ] || jobs=8
+[ -x "$sim" ] || { echo "soak-asan: no $sim" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1
+
+make_folder() {
+    local dir="$work/$1"
+    mkdir -p "$dir/data"
+    for entry in "$build"/data/*; do
+        [ -e "$entry" ] || continue
+        case "$entry" in *.stt) ;; *) ln -s "$entry" "$dir/data/" ;; esac
+    done
+    [ -d "$build/resources" ] && ln -s "$build/resources" "$dir/resources"
+    echo "$dir"
+}
+
+# One run: NAME.out, NAME.err and NAME.rc. Usage: run_one N SCENE WAY DIFFICULTY
+run_one() {
+    local name="run$1-s$2w$3d$4" folder rc=0
+    folder=$(make_folder "$name")
+    timeout -k 10 "$limit" taskset -c 4-14 "$sim" --program-folder "$folder" --autopilot=tourist --scene "$2" \
+        --way "$3" --difficulty "$4" --frames "$frames" --render-threads 1 >"$work/$name.out" 2>"$work/$name.err" || rc=$?
+    echo "$rc" >"$work/$name.rc"
+    rm -rf "$folder"
+}
+
+frames_so_far() {
+    cat "$work"/*.out 2>/dev/null | sed -nE 's/^sim: frames=([0-9]+) .*/\1/p' | awk '{ n += $1 } END { print n + 0 }'
+}
+
+start=$(date +%s)
+n=0 running=0
+echo "soak-asan: tourist runs of the six ways on $sim until $target frames, $jobs at once" >&2
+# Each round of 18 runs plays every way at every difficulty; a new run starts only
+# while the finished ones fall short (those still running add what they show).
+while [ "$(frames_so_far)" -lt "$target" ]; do
+    i=$((n % 18))
+    run_one "$n" $((i / 9 + 1)) $((i / 3 % 3 + 1)) $((i % 3 + 1)) &
+    n=$((n + 1)) running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait
+wall=$(($(date +%s) - start))
+
+reports=0
+for err in "$work"/*.err; do
+    name=$(basename "$err" .err)
+    rc=$(cat "$work/$name.rc")
+    if grep -q -E "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Undefined|Leak)" "$err" || [ "$rc" != 0 ]; then
+        reports=$((reports + 1))
+        echo "soak-asan: $name exited $rc:" >&2
+        grep -m 20 -E "ERROR|runtime error|SUMMARY|#[0-9] " "$err" >&2 || tail -n 20 "$err" >&2
+    fi
+done
+ends=$(cat "$work"/*.out | grep -c "^autopilot: summary .* endofscene=yes" || true)
+echo "soak-asan: runs=$n frames=$(frames_so_far) wall=${wall}s endofscene=$ends reports=$reports"
+[ "$reports" = 0 ]
