@@ -68,6 +68,8 @@ home="$work/home"
 xdg="$work/xdg"
 mkdir -p "$home" "$xdg"
 if [ "$(id -u)" -eq 0 ]; then
+  # Readable for all whatever the umask of this run, as a system install is.
+  chmod -R a+rX "$prefix" "$work/talvane-sim"
   chown nobody "$home" "$xdg"
   as_player() { setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$home" XDG_DATA_HOME="$xdg" "$@"; }
 else
@@ -89,6 +91,7 @@ check "the installed talvane --help names the saves under XDG_DATA_HOME" help_na
 # Play, the eagle's way by the mouse, into level 1, and out at frame 400.
 printf '%s\n' "80 key down RETURN" "84 key up RETURN" "150 mouse 100 300" \
   "200 key down RETURN" "204 key up RETURN" >"$work/play.txt"
+chmod 644 "$work/play.txt"
 plays_from_the_install() {
   local out f
   out=$(as_player "$work/talvane-sim" --program-folder "$program" --no-audio --script "$work/play.txt" \
