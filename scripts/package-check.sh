@@ -8,6 +8,7 @@
 #   debootstrap --variant=minbase bookworm ROOT http://deb.debian.org/debian),
 # otherwise on this machine. Runs as root, with netpbm here for the screenshot of
 # the game window, kept as SHOTS/talvane-window.png (default: the current folder).
+# A failed check stops there and leaves the package installed, for a look.
 # Usage: package-check.sh DEB [ROOT]
 set -euo pipefail
 deb=$(realpath "${1:?usage: package-check.sh DEB [ROOT]}")
@@ -36,7 +37,8 @@ dpkg -s talvane | sed -n 's/^\(Version\|Depends\|Recommends\): /  \1: /p'
 [ -L /usr/bin/talvane ] && [ -x /usr/lib/talvane/talvane ] || fail "no /usr/bin/talvane link to /usr/lib/talvane/talvane"
 
 user=talvane-check
-id "$user" >/dev/null 2>&1 || useradd -m "$user"
+made_user=0
+id "$user" >/dev/null 2>&1 || { useradd -m "$user"; made_user=1; }
 home=$(getent passwd "$user" | cut -d: -f6)
 xdg=$home/xdg-data
 rm -rf "$xdg" "$home/.local/share/talvane"
@@ -96,6 +98,7 @@ echo "  saves: $(cd "$xdg/talvane" && find . -type f | sort | tr '\n' ' ')"
 apt-get remove -y -qq talvane >>/tmp/talvane-check-apt.log
 [ ! -e /usr/bin/talvane ] && [ ! -e /usr/lib/talvane ] || fail "files left after removal: $(ls -d /usr/bin/talvane /usr/lib/talvane 2>/dev/null)"
 echo "  removed: nothing of it left in /usr"
+[ "$made_user" = 0 ] || userdel -r "$user" 2>/dev/null || true
 INSIDE
 
 run_inside() {
