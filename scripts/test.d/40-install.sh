@@ -45,6 +45,8 @@ expect_files() {
   done
   [ "$(readlink "$prefix/bin/talvane")" = ../lib/talvane/talvane ] || { echo "bin/talvane: $(ls -l "$prefix/bin/talvane")"; return 1; }
   [ -x "$program/talvane" ] || { echo "no program"; return 1; }
+  # The whole content pack, file for file, less what runs of the build left in it.
+  diff -rq -x '*.stt' -x '*.tmp' -x '.talvane-probe-*' "$build/data" "$program/data"
 }
 check "the program, the data, the desktop entry, the icons and the metainfo are there" expect_files
 
