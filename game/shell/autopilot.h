@@ -11,6 +11,7 @@ struct AutopilotSettings {
     int difficulty = 2;      // 1..3
 };
 
-void StartAutopilot(const AutopilotSettings &settings);   // before the program runs
+// Before the program runs; scriptText: the run's --script, which keeps playing beside it.
+void StartAutopilot(const AutopilotSettings &settings, const char *scriptText);
 void AutopilotFlip(int flip);                              // after every swap
 void FinishAutopilot();                                    // the unfinished level's line, then the summary

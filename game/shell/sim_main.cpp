@@ -44,8 +44,8 @@ void Usage() {
             "  --no-audio, --no-display no audio device, no display\n"
             "  --program-folder DIR     run as if installed in DIR\n"
             "  --autopilot[=tourist]    a player from the title to the end of scene; tourist\n"
-            "                           mode tops power up with Shift+keypad plus; not with --script;\n"
-            "                           one \"autopilot: ...\" line a level and a summary line\n"
+            "                           mode tops power up with Shift+keypad plus; a --script\n"
+            "                           plays beside it; one \"autopilot: ...\" line a level, a summary\n"
             "  --scene 1|2, --way 1|2|3, --difficulty 1|2|3   what the autopilot picks\n"
             "                           (default scene 1, way 1, difficulty 2)\n");
 }
@@ -86,6 +86,17 @@ void OnFlip(int flip, void *) {
         if (!shot.taken)
             fprintf(stderr, "sim: shot %d: %s\n", flip, HeadlessPlatform()->LastError());
     }
+}
+
+std::string ReadText(const char *path) {
+    std::string text;
+    if (FILE *file = fopen(path, "rb")) {
+        char chunk[4096];
+        for (size_t got; (got = fread(chunk, 1, sizeof chunk, file)) > 0;)
+            text.append(chunk, got);
+        fclose(file);
+    }
+    return text;
 }
 
 } // namespace
@@ -207,10 +218,6 @@ int main(int argc, char **argv) {
         fprintf(stderr, "sim: --scene, --way and --difficulty go with --autopilot\n");
         return 2;
     }
-    if (autopilot && script) {
-        fprintf(stderr, "sim: --autopilot plays alone: no --script with it\n");
-        return 2;
-    }
     if (script && !HeadlessLoadScript(script)) {
         fprintf(stderr, "sim: %s\n", HeadlessPlatform()->LastError());
         return 2;
@@ -223,7 +230,7 @@ int main(int argc, char **argv) {
 
     platform = HeadlessPlatform();
     if (autopilot)
-        StartAutopilot(pilot);
+        StartAutopilot(pilot, script ? ReadText(script).c_str() : nullptr);
     int code = TalvaneMain();
     if (autopilot)
         FinishAutopilot();

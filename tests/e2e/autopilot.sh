@@ -2,8 +2,9 @@
 # The autopilot plays: from the title through the options (scene and difficulty
 # clicked) and the way choice into level 1, which it finishes, and on into level 2.
 # Its per-level lines and summary must agree with the game's own trace, a shorter
-# run with the same options must be the same run as far as it goes, and tourist
-# mode must top power up. $1 = the build folder.
+# run with the same options must be the same run as far as it goes, tourist mode
+# must top power up, and a ship lost (Escape, from a script beside it) must be
+# followed by the continue and the same level again. $1 = the build folder.
 source "$(dirname "$0")/lib/common.bash"
 
 level_line='^autopilot: scene=([0-9]+) way=([0-9]+) difficulty=([0-9]+) level=([0-9]+) frames=([0-9]+) kills=([0-9]+) score=([0-9]+) power=([0-9.e+-]+) hits=([0-9]+) continues=([0-9]+)$'
@@ -17,7 +18,7 @@ done <<'EOF'
 --autopilot --scene 3
 --autopilot --difficulty 0
 --way 2
---autopilot --script /dev/null
+--autopilot --script /nonexistent
 EOF
 
 # Usage: play NAME FRAMES OPTIONS...
@@ -34,7 +35,10 @@ play short 1200 --autopilot --scene 2 --way 3 --difficulty 1 &
 short=$!
 play tourist 2000 --autopilot=tourist --way 2 --difficulty 3 &
 tourist=$!
-for job in $long $short $tourist; do wait "$job" || exit 1; done
+printf '700 key down ESCAPE\n702 key up ESCAPE\n' >"$work/lose.txt"
+play lost 1300 --autopilot --way 2 --script "$work/lose.txt" &
+lost=$!
+for job in $long $short $tourist $lost; do wait "$job" || exit 1; done
 
 out="$work/long.out"
 # The options screen took the clicks: scene 2 and difficulty 1's starting power of 30.
@@ -73,4 +77,14 @@ out="$work/tourist.out"
 grep -q "^autopilot: summary mode=tourist " "$out" || fail "no tourist summary: $(grep '^autopilot' "$out")"
 [[ "$(grep '^autopilot: scene' "$out" | head -n 1)" =~ $level_line ]] || fail "tourist mode finished no level"
 awk -v p="${BASH_REMATCH[8]}" 'BEGIN { exit !(p >= 90) }' || fail "tourist mode left power at ${BASH_REMATCH[8]}"
+out="$work/lost.out"
+grep -q "^trace: screen gameover " "$out" || fail "Escape did not end the game: $(grep -v '^trace: \(dive\|kill\)' "$out" | tail -n 4)"
+grep -q "^trace: continue n=" "$out" || fail "the autopilot did not take the continue"
+[ "$(grep -c '^trace: level start n=1 ' "$out")" = 2 ] || fail "level 1 did not start again after the continue"
+summary=$(grep '^autopilot: summary ' "$out") || fail "no summary after the continue"
+for want in levels=1 completed=0 continues=1; do
+    [[ " $summary " == *" $want "* ]] || fail "the summary lacks $want: $summary"
+done
+[[ "$(grep '^autopilot: scene' "$out")" =~ $level_line ]] && [ "${BASH_REMATCH[10]}" = 1 ] \
+    || fail "the unfinished level's line does not count the continue: $(grep '^autopilot: scene' "$out")"
 echo "autopilot: ok"
