@@ -1,5 +1,5 @@
 // Picture decoding: the orientations a TGA may be stored in, BMP's two headers and its padding byte,
-// all coming out as top-down RGBA rows.
+// all coming out as top-down RGBA rows; the name alone chooses the decoder.
 #include "fixture_file.h"
 #include "platform/common_image.h"
 
@@ -95,6 +95,70 @@ TEST(ImageDecoding, BmpIsOpaque)
         EXPECT_EQ(image.rgba[i * 4 + 3], 255) << "pixel " << i;
     }
     CommonFreeImage(&image);
+}
+
+// Whatever the first bytes look like, only the decoder the name asks for reads the
+// file: a picture of another kind (or SVG or XPM text) under that name is refused.
+TEST(ImageDecoding, TheNameChoosesTheDecoder)
+{
+    const std::vector<uint8_t> bmp = {'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0,
+                                      30, 20, 10, 30, 20, 10, 0, 0, 30, 20, 10, 30, 20, 10, 0, 0};
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                            "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>";
+    const std::string xpm = "/* XPM */\nstatic char *p[] = {\"2 2 1 1\", \"a c #FF0000\", \"aa\", \"aa\"};\n";
+    struct Case {
+        const char *path;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"image_fixture/named.bmp", bmp, true},
+        {"image_fixture/bmp.png", bmp, false},
+        {"image_fixture/bmp.tga", bmp, false},
+        {"image_fixture/svg.bmp", {svg.begin(), svg.end()}, false},
+        {"image_fixture/svg.png", {svg.begin(), svg.end()}, false},
+        {"image_fixture/xpm.tga", {xpm.begin(), xpm.end()}, false},
+        {"image_fixture/xpm.pcx", {xpm.begin(), xpm.end()}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        Save(c.path, c.bytes);
+        DecodedImage image;
+        EXPECT_EQ(CommonDecodeImage(c.path, &image), c.decodes);
+        EXPECT_EQ(image.rgba != nullptr, c.decodes);
+        CommonFreeImage(&image);
+    }
+}
+
+// A PCX line's size comes from the header: planes times bytes per line. One that is
+// not positive (or a plane count no PCX has) is refused before the reader sizes its
+// line buffer from it.
+TEST(ImageDecoding, PcxLineSizeMustBePositive)
+{
+    struct Case {
+        uint16_t bytesPerLine;
+        uint8_t planes;
+        bool decodes;
+    };
+    const Case cases[] = {{2, 3, true}, {0xFFFE, 3, false}, {0x8000, 1, false}, {0, 3, false}, {2, 0, false}, {2, 9, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytesPerLine << " x " << int{c.planes});
+        // 2 x 2, 8 bits a plane, the lines as runs of one.
+        std::vector<uint8_t> file = {0x0A, 5, 1, 8, 0, 0, 0, 0, 1, 0, 1, 0, 72, 0, 72, 0};
+        file.resize(65, 0);
+        file.insert(file.end(), {c.planes, static_cast<uint8_t>(c.bytesPerLine), static_cast<uint8_t>(c.bytesPerLine >> 8), 1, 0});
+        file.resize(128, 0);
+        for (int i = 0; i < 2 * 3 * 2; i++)
+            file.insert(file.end(), {0xC1, 200});
+        Save("image_fixture/line.pcx", file);
+        DecodedImage image;
+        EXPECT_EQ(CommonDecodeImage("image_fixture/line.pcx", &image), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(image.width, 2);
+            EXPECT_EQ(Reds(image), std::vector<int>(4, 200));
+        }
+        CommonFreeImage(&image);
+    }
 }
 
 } // namespace

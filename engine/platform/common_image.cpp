@@ -46,6 +46,11 @@ bool HeaderSizeAcceptable(const uint8_t *h, size_t got, const char *type)
         int32_t sh = static_cast<int32_t>(Le32(h + 22));
         hgt = sh < 0 ? -static_cast<int64_t>(sh) : sh;
     } else if (h[0] == 0x0A && h[2] == 1) {
+        // The PCX reader allocates planes times bytes per line, a signed product: one
+        // that is not positive asked it for an allocation of nearly 2^64 bytes.
+        int16_t bytesPerLine = static_cast<int16_t>(Le16(h + 66));
+        if (got < 68 || bytesPerLine <= 0 || h[65] == 0 || h[65] > 4)
+            return false;
         w = Le16(h + 8) - Le16(h + 4) + 1;
         hgt = Le16(h + 10) - Le16(h + 6) + 1;
     } else if (strcmp(type, "TGA") == 0) {
@@ -94,6 +99,21 @@ bool SurfaceHasAlpha(SDL_Surface *s)
     return false;
 }
 
+// Only the decoder the name asks for: the kit's own choice goes by the first bytes
+// and would hand a ".bmp" holding SVG or XPM text to readers the game never meant
+// to run (its SVG reader leaks on a broken file).
+SDL_Surface *LoadWithDecoder(SDL_RWops *rw, const char *type)
+{
+    static const struct { const char *type; SDL_Surface *(*load)(SDL_RWops *); } kDecoders[] = {
+        {"TGA", IMG_LoadTGA_RW}, {"JPG", IMG_LoadJPG_RW}, {"BMP", IMG_LoadBMP_RW},
+        {"PNG", IMG_LoadPNG_RW}, {"PCX", IMG_LoadPCX_RW}, {"TIF", IMG_LoadTIF_RW},
+    };
+    for (const auto &d : kDecoders)
+        if (strcmp(type, d.type) == 0)
+            return d.load(rw);
+    return nullptr;
+}
+
 } // namespace
 
 const char *ImageTypeForPath(const char *path)
@@ -126,7 +146,7 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
     SDL_RWops *rw = SDL_RWFromFile(path, "rb");
     if (!rw)
         return false;
-    uint8_t header[32] = {};
+    uint8_t header[128] = {}; // a PCX header is 128 bytes; the others need fewer
     size_t got = SDL_RWread(rw, header, 1, sizeof header);
     SDL_RWseek(rw, 0, RW_SEEK_SET);
     if (!HeaderSizeAcceptable(header, got, type)) {
@@ -142,7 +162,8 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
             return false;
         rw = copy;
     }
-    SDL_Surface *loaded = IMG_LoadTyped_RW(rw, 1, type);
+    SDL_Surface *loaded = LoadWithDecoder(rw, type);
+    SDL_RWclose(rw);
     if (!loaded)
         return false;
     // BMP and JPEG pictures are opaque: a 32-bit BMP's fourth byte is padding.

@@ -1,9 +1,14 @@
 #include "fuzz_files.h"
 
 #include "platform/headless.h"
+#include "shell/userfiles.h"
+#include "sound.h"
 #include "util.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -16,6 +21,16 @@ void FuzzSetUp() {
     HeadlessReset();
     HeadlessSetAudioAvailable(false);
     SetErrorBoxHandler(Quiet);
+    if (!std::filesystem::is_directory("/dev/shm"))
+        return;
+    static std::string folder = "/dev/shm/talvane-fuzz-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    HeadlessSetProgramFolder(folder.c_str());
+    InitProgramFolder();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
 }
 
 std::string FuzzWriteFile(const std::string &relative, const uint8_t *data, size_t size) {
@@ -28,4 +43,45 @@ std::string FuzzWriteFile(const std::string &relative, const uint8_t *data, size
     return relative;
 }
 
+std::string FuzzScratchName(const char *stem, const char *extension) {
+    return std::string("fuzz_scratch/") + stem + "_" + std::to_string(getpid()) + extension;
+}
+
+void FuzzOwnUserFolder() {
+    std::filesystem::path folder = std::filesystem::path(GetProgramFolder()) / FuzzScratchName("user", "");
+    std::filesystem::create_directories(folder / "data");
+    SelectUserFolder(folder.c_str());
+}
+
 void FuzzKeep(int64_t value) { kept = value; }
+
+void FuzzOpenSound() {
+    HeadlessSetAudioAvailable(true);
+    static SoundClip device;  // the first clip opens the device, the last one closes it
+}
+
+void FuzzPullAudio(int frames) {
+    static int16_t mix[2 * 4096];
+    int64_t sum = 0;
+    while (frames > 0) {
+        int n = frames < 4096 ? frames : 4096;
+        HeadlessPullAudio(mix, n);
+        for (int i = 0; i < 2 * n; i += 97) sum += mix[i];
+        frames -= n;
+    }
+    FuzzKeep(sum);
+}
+
+void FuzzPlaySample(const std::string &relative, size_t size) {
+    SoundClip clip;
+    // Looping, copies and pan vary with the input, so each of them meets odd formats too.
+    if (!clip.Load(GetDataPath(relative.c_str()), 100, size & 1, static_cast<int16_t>(size % 3 + 1)))
+        return;
+    clip.SetPan(size & 2 ? -100 : 70);
+    clip.Play();
+    FuzzPullAudio(700);
+    clip.Play();
+    clip.SetVolume(40);
+    FuzzPullAudio(3000);
+    clip.Stop();
+}

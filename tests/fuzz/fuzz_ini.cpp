@@ -24,8 +24,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // One catalogue path for every process: a run with -jobs shares it, which only
-    // mixes inputs, it never breaks a run.
     std::string path = FuzzWriteFile("data/levels/scene1/eagle/levels.ini", data, size);
 
     IniFile ini;

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,15 @@ const std::vector<uint8_t> &Image(const uint8_t *data, size_t size) {
         image.assign(data, data + size);
         return image;
     }
+    // Block copies, not a byte loop: a level is 238 KB and the loop cost most of each run.
     image.assign(kLevelFileSize, 0);
-    for (size_t i = 0; i < kLevelFileSize && (mode == 2 || i < size); i++) image[i] = data[i % size];
+    size_t done = std::min(size, kLevelFileSize);
+    std::memcpy(image.data(), data, done);
+    while (mode == 2 && done < kLevelFileSize) {
+        size_t n = std::min(done, kLevelFileSize - done);
+        std::memcpy(image.data() + done, image.data(), n);
+        done += n;
+    }
     return image;
 }
 
