@@ -100,6 +100,13 @@ protected:
         return n;
     }
     bool Quitting() const { return IsQuitRequested(); }
+    // Whether the flip of that frame kept the picture of the one before.
+    bool Repeated(int frame) const {
+        for (size_t i = 1; i < records.size(); i++)
+            if (records[i].frame == frame) return records[i].repeats > records[i - 1].repeats;
+        ADD_FAILURE() << "no flip at frame " << frame;
+        return false;
+    }
 
     GameWindow *window = nullptr;
     int base = 0;
@@ -208,12 +215,7 @@ TEST_F(FrontEnd, TitleHoldingStillKeepsItsPictureUntilSomethingChanges) {
     grabUntil = 100;
     Script("60 key down DOWN\n62 key up DOWN\n80 mouse 100 400\n100 close\n");
     TitleMenu();
-    auto repeated = [&](int frame) {
-        for (size_t i = 1; i < records.size(); i++)
-            if (records[i].frame == frame) return records[i].repeats > records[i - 1].repeats;
-        ADD_FAILURE() << "no flip at frame " << frame;
-        return false;
-    };
+    auto repeated = [&](int frame) { return Repeated(frame); };
     for (int f = 45; f < 60; f++) EXPECT_TRUE(repeated(f)) << "frame " << f << " of a still menu was drawn";
     EXPECT_FALSE(repeated(60)) << "the new highlight is drawn";
     EXPECT_TRUE(repeated(70));
@@ -348,6 +350,23 @@ TEST_F(FrontEnd, WayChoiceFollowsKeysAndMouseColumns) {
     EXPECT_FALSE(At(59).cursorVisible);
     EXPECT_TRUE(At(62).cursorVisible);          // outside the picture: the system's pointer
     EXPECT_LT(records.back().frame, 71);        // Escape leaves at once
+}
+
+// The way choice holds still the same way: its picture is kept until the way
+// or the pointer changes, and the kept picture shows the way chosen.
+TEST_F(FrontEnd, WayChoiceHoldingStillKeepsItsPicture) {
+    game.preferences.way = 1;
+    grabUntil = 60;
+    Script("40 key down RIGHT\n42 key up RIGHT\n70 key down ESCAPE\n72 key up ESCAPE\n");
+    EXPECT_TRUE(WayChoiceScreen());
+    for (int f = 5; f < 10; f++) EXPECT_FALSE(Repeated(f)) << "frame " << f << " zooms in";
+    for (int f = 20; f < 40; f++) EXPECT_TRUE(Repeated(f)) << "frame " << f << " holds still";
+    EXPECT_FALSE(Repeated(40));
+    EXPECT_TRUE(Repeated(50));
+    // Way 2 chosen: its description shows, the others are covered.
+    EXPECT_EQ(shown.At(100, 540), 0x000000);
+    EXPECT_EQ(shown.At(700, 530), 0x000000);
+    SaveShown("frontend_ways_still.png");
 }
 
 TEST_F(FrontEnd, WayChoiceWaitsForSelectToBeReleasedBothWays) {

@@ -97,16 +97,16 @@ void DrawTitle(const TitlePictures &p, float g, bool showEntries) {
     p.library->BlitAlphaFx(0, 0, lw, lh, 0, static_cast<int16_t>(600 - TruncToInt(lh)), 0, 1, 0.2f, false, false);
 }
 
-// What a frame of the title menu shows: the same look again is the same picture,
-// so a menu holding still keeps it on screen instead of drawing it anew.
-struct TitleLook {
-    float g;
+// What a frame of a menu shows: the same look again is the same picture, so a
+// menu holding still keeps it on screen instead of drawing it anew.
+struct MenuLook {
+    float phase;          // the zoom and fade in or out
     bool entries;
     int choice;
     int pointerX, pointerY;
-    bool operator==(const TitleLook &) const = default;
+    bool operator==(const MenuLook &) const = default;
 };
-constexpr TitleLook kNothingShown = {-1, false, 0, 0, 0};
+constexpr MenuLook kNothingShown = {-1, false, 0, 0, 0};
 
 void StepChoice(int step) {
     game.menuChoice += step;
@@ -284,7 +284,7 @@ void TitleMenu() {
     bool leaving = false;
     bool downLatch = false, upLatch = false;
     int lastX = -1, lastY = -1;
-    TitleLook shown = kNothingShown;
+    MenuLook shown = kNothingShown;
     while (!IsQuitRequested()) {
         if (IsKeyDown(KeyLetter('F'))) {
             game.fullScreenToggle = static_cast<uint8_t>(1 - game.fullScreenToggle);
@@ -311,7 +311,7 @@ void TitleMenu() {
         if (Pressed(down, &downLatch) && !leaving) StepChoice(1);
         if (Pressed(up, &upLatch) && !leaving) StepChoice(-1);
 
-        TitleLook look = {g, !leaving && g >= 1, game.menuChoice, GetMouseX(), GetMouseY()};
+        MenuLook look = {g, !leaving && g >= 1, game.menuChoice, GetMouseX(), GetMouseY()};
         bool repeat = look == shown && CanRepeatFrame();
         if (!repeat) {
             ClearScreen();
@@ -403,6 +403,7 @@ bool WayChoiceScreen() {
 
     float t = 0;
     bool leftLatch = false, rightLatch = false;
+    MenuLook shown = kNothingShown;
     while (!IsQuitRequested()) {
         if (IsKeyDown(KeyEscape)) {
             FreeWayResources(&r);
@@ -425,14 +426,19 @@ bool WayChoiceScreen() {
         if (Pressed(right, &rightLatch)) StepWay(1);
         if (select) break;
 
-        Picture::ResetView();
         t += 0.1f;
-        if (t < 1) {
-            DrawDarkWays(r.dark, t);
-        } else {
-            t = 1;
-            DrawWays(r);
+        if (t >= 1) t = 1;
+        MenuLook look = {t, false, game.preferences.way, GetMouseX(), GetMouseY()};
+        if (look == shown && CanRepeatFrame()) {
+            RepeatFrame(false, true);
+            continue;
         }
+        shown = look;
+        Picture::ResetView();
+        if (t < 1)
+            DrawDarkWays(r.dark, t);
+        else
+            DrawWays(r);
         DrawPointer();
         FlipScreen(false, true);
     }
