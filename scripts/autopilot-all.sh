@@ -6,6 +6,8 @@
 # more in tourist mode; both rows stay in the table.
 #   usage: scripts/autopilot-all.sh [BUILD_DIR]
 #   JOBS=8 FRAMES=60000 LIMIT=1800 (seconds a run) MODE=normal|tourist OUT=FILE
+#   WORK=DIR keeps the runs' output there, and a run whose output is already there
+#   is not started again (its row is waited for), so a stopped playtest can go on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -17,8 +19,13 @@ mode=${MODE:-normal}
 out=${OUT:-$root/content/levels/PLAYTEST.md}
 [ "$jobs" -le 8 ] || jobs=8
 [ -x "$sim" ] || { echo "autopilot-all: no $sim" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${WORK:-}" ]; then
+    mkdir -p "$WORK"
+    work=$(cd "$WORK" && pwd)
+else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+fi
 
 # A program folder of its own, so runs never share preferences or .stt files.
 make_folder() {
@@ -48,10 +55,16 @@ run_one() {
     rm -rf "$folder"
 }
 
-# Runs "SCENE WAY DIFFICULTY MODE" lines from stdin, at most $jobs at once.
+# Runs "SCENE WAY DIFFICULTY MODE" lines from stdin, at most $jobs at once, then
+# waits for the rows of those an earlier playtest started.
 run_all() {
-    local running=0 line
+    local running=0 line waited
     while read -r line; do
+        set -- $line
+        if [ -e "$work/s$1w$2d$3-$4.out" ]; then
+            echo "$work/s$1w$2d$3-$4.row" >>"$work/earlier.txt"
+            continue
+        fi
         # shellcheck disable=SC2086
         run_one $line &
         running=$((running + 1))
@@ -61,6 +74,11 @@ run_all() {
         fi
     done
     wait
+    [ -e "$work/earlier.txt" ] || return 0
+    for line in $(cat "$work/earlier.txt"); do
+        for ((waited = 0; waited < limit + 60 && ! -e $line; waited += 10)); do sleep 10; done
+    done
+    rm -f "$work/earlier.txt"
 }
 
 combos() {
