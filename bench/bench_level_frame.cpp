@@ -5,6 +5,10 @@
 // the rasteriser threads.
 #include "effects/effects.h"
 #include "enemies/world.h"
+#include "levels/catalogue.h"
+#include "levels/kamikaze.h"
+#include "levels/levelstore.h"
+#include "levels/sprites.h"
 #include "font.h"
 #include "game.h"
 #include "graphic.h"
@@ -18,6 +22,10 @@
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -157,6 +165,137 @@ void BM_LevelFrameDrawingOnly(benchmark::State &state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LevelFrameDrawingOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// ---- frames of the campaign itself ----
+// The eagle's way of scene 1 on the middle difficulty, started as the level loop
+// starts it, played for a while with fire held and the ship sweeping (its power
+// kept up so it never dies), then timed: the level's real backdrop, its waves with
+// their shots and debris, and on levels 4 and 6 the bosses.
+// Without a boss the timing starts at the level's heaviest moment: the frame of
+// its first 2,400 with the most aliens on screen, found by a first play-through.
+struct CampaignCase {
+    int32_t level;
+    int32_t bossType;       // played until this alien is on screen, then 120 frames more; 0: none
+};
+const CampaignCase kCampaign[] = {
+    {1, 0},                 // jungle
+    {2, 0},                 // sea
+    {3, 0},                 // volcano, with its lava
+    {5, 0},                 // planet strips
+    {4, 8},                 // the spinner over the jungle
+    {6, 22},                // the final boss over the planet
+};
+constexpr int kSearchFrames = 2400;
+
+int AliensOnScreen() {
+    int n = 0;
+    for (const LevelLayer &layer : game.levelStore.layers)
+        for (const AlienRecord &a : layer.aliens) n += a.active != 0 && CornerOnScreen(a);
+    return n;
+}
+
+void HoldKey(const char *name, bool down) { HeadlessSetKey(HeadlessScancodeForName(name), down); }
+
+// One frame as the level loop draws it (no pause, give-up or debug keys).
+void CampaignFrame(int frame, float *scoreFade) {
+    PlayerShip *ship = game.player;
+    bool left = frame / 45 % 2 == 0;
+    HoldKey("LEFT", left);
+    HoldKey("RIGHT", !left);
+    ship->power = kWeapon4Power;
+    ship->SetBackdrop(game.levelBackdrop, game.levelScrollMode);
+    ship->UpdateControls();
+    Picture::ResetView();
+    ship->DrawBackdrop();
+    Picture::ResetView();
+    ship->DrawShip();
+    UpdateWorld(TruncToInt(game.bannerX));
+    ship->UpdateShots();
+    ship->UpdateArcs(false);
+    DrawScore(ship->score, scoreFade);
+    ship->CheckShip();
+    UpdateLevelBanner();
+    FlipScreen(false, true);
+}
+
+void RestartLevel(int32_t level) {
+    std::srand(1);
+    UnloadLevel(true);
+    delete game.effects;
+    delete game.player;
+    game.effects = new EffectsManager;
+    game.player = new PlayerShip(1);
+    game.player->ResetShip(1);
+    game.bannerX = 800;
+    game.sceneComplete = 0;
+    ClearSpareLayer();
+    StartLevel(level);
+    HoldKey("SPACE", true);
+}
+
+bool StartCampaign(benchmark::State &state, const CampaignCase &c) {
+    if (!OpenGame()) {
+        state.SkipWithError("no headless window");
+        return false;
+    }
+    static bool loaded = false;
+    if (!loaded) {
+        game.preferences.scene = 1;
+        game.preferences.way = 1;
+        game.preferences.difficulty = 2;
+        LoadSpriteCatalogue();
+        LoadKamikazePaths();
+        loaded = true;
+    }
+    float fade = 0;
+    int start = 0;
+    RestartLevel(c.level);
+    if (c.bossType) {
+        for (; !FindLayerAlien(c.bossType) && game.levelCounter == c.level && start < 20000; start++) CampaignFrame(start, &fade);
+        if (!FindLayerAlien(c.bossType) || game.levelCounter != c.level) {
+            state.SkipWithError("the boss never came");
+            return false;
+        }
+        start += 120;
+    } else {
+        int most = -1;
+        for (int frame = 0; frame < kSearchFrames && game.levelCounter == c.level; frame++) {
+            CampaignFrame(frame, &fade);
+            int n = AliensOnScreen();
+            if (n > most) most = n, start = frame;
+        }
+    }
+    RestartLevel(c.level);
+    fade = 0;
+    for (int frame = 0; frame <= start; frame++) CampaignFrame(frame, &fade);
+    glFinish();
+    // BENCH_SHOTS=DIR keeps the first timed frame of each case, to see what was measured.
+    if (const char *dir = std::getenv("BENCH_SHOTS"))
+        HeadlessSaveFramePng((std::string(dir) + "/campaign-level" + std::to_string(c.level) + ".png").c_str());
+    return true;
+}
+
+void BM_CampaignFrame(benchmark::State &state) {
+    const CampaignCase &c = kCampaign[state.range(0)];
+    if (!StartCampaign(state, c)) return;
+    float fade = 1;
+    int frame = 100000;
+    double onScreen = 0;
+    for (auto _ : state) {
+        CampaignFrame(frame++, &fade);
+        glFinish();
+        onScreen += AliensOnScreen();
+    }
+    if (game.levelCounter != c.level) state.SkipWithError("the level ended while it was timed");
+    state.counters["aliens"] = onScreen / std::max<double>(1, static_cast<double>(state.iterations()));
+    if (c.bossType) state.counters["boss"] = FindLayerAlien(c.bossType) != nullptr;
+    HoldKey("SPACE", false);
+    HoldKey("LEFT", false);
+    HoldKey("RIGHT", false);
+    state.SetLabel("level " + std::to_string(c.level) + (c.bossType ? ", boss " + std::to_string(c.bossType) : ""));
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CampaignFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -42,6 +42,8 @@ if [ -n "${SIDE_BY_SIDE_KEEP:-}" ]; then echo "side_by_side: logs in $work" >&2;
 #   "microseconds x y w h" on the monotonic clock, until SIGTERM.
 # xwatch key down|up KEYSYM: sends the key through XTEST, prints when it left.
 # xwatch shot WINDOW FILE: the window's pixels as a PNG.
+# xwatch track WINDOW LOG X1 X2 Y1 Y2 MIN: after each present, the band's brightest
+#   64 columns (the ship): "damage_us grabbed_us bright_pixels centroid_x*10".
 cat > "$work/xwatch.c" <<'C'
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -100,6 +102,65 @@ int main(int argc, char **argv)
         fclose(f);
         return 0;
     }
+    if (argc == 9 && strcmp(argv[1], "track") == 0) {
+        /* track WINDOW LOG X1 X2 Y1 Y2 MIN: after each damage of the window (the
+           queue drained first), the band's pixels whose three channels all reach
+           MIN in its brightest 64 columns: "damage_us grabbed_us count
+           centroid_x*10", until SIGTERM. */
+        Window w = (Window)strtoul(argv[2], NULL, 0);
+        FILE *log = fopen(argv[3], "w");
+        int x1 = atoi(argv[4]), x2 = atoi(argv[5]), y1 = atoi(argv[6]), y2 = atoi(argv[7]), min = atoi(argv[8]);
+        int ev, er;
+        if (!log || x2 <= x1 || y2 <= y1 || !XDamageQueryExtension(d, &ev, &er)) return 3;
+        Damage dmg = XDamageCreate(d, w, XDamageReportNonEmpty);
+        XSync(d, False);
+        signal(SIGTERM, OnTerm);
+        int fd = ConnectionNumber(d);
+        while (!stop) {
+            if (!XPending(d)) {
+                fd_set s;
+                FD_ZERO(&s);
+                FD_SET(fd, &s);
+                struct timeval tv = {0, 100000};
+                select(fd + 1, &s, NULL, NULL, &tv);
+                continue;
+            }
+            long long t = 0;
+            while (XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+                if (e.type == ev + XDamageNotify) t = Now();
+            }
+            if (!t) continue;
+            XDamageSubtract(d, dmg, None, None);   /* the next present reports again */
+            XImage *img = XGetImage(d, w, x1, y1, x2 - x1, y2 - y1, AllPlanes, ZPixmap);
+            long long grabbed = Now();
+            if (!img) continue;
+            /* Bright pixels by column; the ship is the brightest 64 columns, so a
+               shot or an alien elsewhere in the band does not move it. */
+            static long col[4096];
+            int bw = x2 - x1 < 4096 ? x2 - x1 : 4096;
+            for (int x = 0; x < bw; x++) col[x] = 0;
+            for (int y = 0; y < y2 - y1; y++)
+                for (int x = 0; x < bw; x++) {
+                    unsigned long p = XGetPixel(img, x, y);
+                    int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                    if (r >= min && g >= min && b >= min) col[x]++;
+                }
+            XDestroyImage(img);
+            int best = 0;
+            long sum = 0, most = -1;
+            for (int x = 0; x < bw; x++) {
+                sum += col[x] - (x >= 64 ? col[x - 64] : 0);
+                if (sum > most) most = sum, best = x - 63 > 0 ? x - 63 : 0;
+            }
+            long n = 0, sx = 0;
+            for (int x = best; x < best + 64 && x < bw; x++) n += col[x], sx += col[x] * x;
+            fprintf(log, "%lld %lld %ld %ld\n", t, grabbed, n, n ? (sx * 10 / n + x1 * 10) : -1);
+        }
+        fclose(log);
+        return 0;
+    }
     if (argc != 7) return 2;
     Window w = (Window)strtoul(argv[1], NULL, 0);
     if (!w) w = DefaultRootWindow(d);   /* 0: the whole screen, for a window not there yet */
@@ -139,6 +200,7 @@ cc -O2 -o "$work/xwatch" "$work/xwatch.c" -lXdamage -lXfixes -lXtst -lX11 -lpng 
 game="$work/game"
 mkdir -p "$game/data"
 cp "$build/talvane" "$game/"
+[ -x "$build/bench/present_frames" ] && cp "$build/bench/present_frames" "$game/"
 [ -d "$build/resources" ] && cp -r "$build/resources" "$game/"
 cp -rs "$build/data/." "$game/data/"
 rm -f "$game/data/fullscreen.stt" "$game/data/gamepad.stt" "$game/preferences.raw"
@@ -180,10 +242,11 @@ span() {
   fi
   echo "$t0 $(mono_us) $(( $(ticks "$pid") - p0 )) $(( $(main_ticks "$pid") - m0 ))"
 }
-# Eight presses of Left, 0.4 s apart: their send times, one a line.
+# Eight short presses, Left and Right in turn so the ship never meets an edge,
+# each after the ship has come to rest: their send times, one a line.
 presses() {
-  for _ in 1 2 3 4 5 6 7 8; do
-    key down Left; sleep 0.15; key up Left >/dev/null; sleep 0.25
+  for k in Left Right Left Right Left Right Left Right; do
+    sleep 0.5; key down $k; sleep 0.12; key up $k >/dev/null
   done
 }
 
@@ -231,7 +294,16 @@ run_one() {   # $1 = ours|peer, $2 = label, $3 = cpu list or ""
   fi
   ( sleep 10; [ -n "$shots" ] && "$work/xwatch" shot "$win" "$shots/$label-play.png" ) &
   span "$pid" 20 play space > "$out/play"
+  # The ship's band: where its bright pixels are and nothing else is (ours: the
+  # ship anywhere above the power bar; the peer: its ship along the bottom,
+  # between the side panels).
+  if [ "$who" = ours ]; then band=(0 800 150 540 200); else band=(60 740 470 600 230); fi
+  "$work/xwatch" track "$win" "$out/track" "${band[@]}" &
+  local track=$!
+  sleep 0.3
   presses > "$out/presses"
+  sleep 0.3
+  kill "$track" 2>/dev/null; wait "$track" 2>/dev/null
   grep VmHWM "/proc/$pid/status" | awk '{print $2}' > "$out/rss"
   echo "$t_launch" > "$out/launch"
   kill "$watch" 2>/dev/null; wait "$watch" 2>/dev/null
@@ -243,6 +315,15 @@ run_one ours ours_all ""
 run_one peer peer_all ""
 run_one ours ours_2 0,1
 run_one peer peer_2 0,1
+# The present alone: a black frame drawn and presented, and a still one kept.
+if [ -x "$work/game/present_frames" ]; then
+  for cpus in "" 0,1; do
+    for mode in black still; do
+      pin=(); [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+      echo "${cpus:-all} $("${pin[@]}" "$work/game/present_frames" $mode 5 | grep '^present_frames:')" >> "$work/present"
+    done
+  done
+fi
 INSIDE
 chmod +x "$work/inside.sh"
 
@@ -286,7 +367,7 @@ for label, name in (("ours_all", "Talvane, all cores"), ("peer_all", "peer, all 
                     ("ours_2", "Talvane, 2 cores"), ("peer_2", "peer, 2 cores")):
     d = os.path.join(work, label)
     if not os.path.exists(d + "/who"):
-        rows.append([name] + ["n/a"] * 8)
+        rows.append([name] + ["n/a"] * 9)
         continue
     who = open(d + "/who").read().strip()
     fr = frames(d, who)
@@ -315,13 +396,45 @@ for label, name in (("ours_all", "Talvane, all cores"), ("peer_all", "peer, all 
         if after:
             lat.append((after[0] - p[0]) / 1000)
     cells.append("%.1f (%.1f–%.1f)" % (statistics.median(lat), min(lat), max(lat)) if lat else "n/a")
+    # The first present after the press whose ship differs from the ship at rest:
+    # a pixel or more away, or turned into its banked frame (a tenth more or less
+    # bright pixels). Timed to the end of that frame's grab, so an upper bound.
+    track = nums(d + "/track")
+    moved = []
+    def same(a, b):
+        return abs(a[3] - b[3]) < 10 and abs(a[2] - b[2]) * 10 < max(a[2], b[2])
+    for p in nums(d + "/presses"):
+        before = [r for r in track if r[1] < p[0]][-3:]
+        if len(before) < 3 or before[-1][2] == 0 or not all(same(r, before[-1]) for r in before):
+            continue   # not at rest, or no ship seen
+        after = [r for r in track if r[0] > p[0] and not same(r, before[-1])]
+        if after:
+            moved.append((after[0][1] - p[0]) / 1000)
+    cells.append("%.1f (%.1f–%.1f), %d of %d" % (statistics.median(moved), min(moved), max(moved), len(moved),
+                 len(nums(d + "/presses"))) if moved else "n/a")
     rows.append(cells)
 
 head = ["what", "fps in play", "flip interval median / p99 ms", "CPU cores, process / main thread, play",
         "CPU ms a frame, play", "CPU cores, process / main thread, menu", "peak RSS MiB",
-        "launch to first frame ms (ours: from Play in the launcher)", "key to first damage ms, median (min–max)"]
+        "launch to first frame ms (ours: from Play in the launcher)", "key to first damage ms, median (min–max)",
+        "key to the ship moved on screen ms, median (min–max), presses measured"]
 print("| " + " | ".join(head) + " |")
 print("|" + "---|" * len(head))
 for r in rows:
     print("| " + " | ".join(r) + " |")
+
+# "CPUS present_frames: MODE frames=F fps=X cpu_ms_a_frame=C cores=K", one a run.
+path = os.path.join(work, "present")
+present = [l.split() for l in open(path)] if os.path.exists(path) else []
+if present:
+    print()
+    print("| our present alone | frames a second | CPU ms a frame | CPU cores |")
+    print("|---|---|---|---|")
+    for p in present:
+        if len(p) < 7:
+            continue   # the run printed nothing
+        kv = dict(x.split("=") for x in p[3:])
+        what = ("a black frame drawn and presented" if p[2] == "black" else "a still frame kept") + \
+               (", all cores" if p[0] == "all" else ", 2 cores")
+        print("| %s | %s | %s | %s |" % (what, kv["fps"], kv["cpu_ms_a_frame"], kv["cores"]))
 PY
