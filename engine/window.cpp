@@ -51,6 +51,8 @@ struct WindowState {
     bool minimised = false;
     bool inFlip = false;                // a paint inside FlipScreen only swaps
     bool exposed = false;               // uncovered since the last present
+    bool pictureKept = false;           // the last present's frame is still there to show
+    bool directOneToOne = false;        // straight into the window, pixel for pixel
     int presentedW = 0, presentedH = 0; // the drawable the last present filled
 
     FramebufferCalls fb;
@@ -150,6 +152,46 @@ void ApplyDirectViewport()
         return;
     PictureRect r = DrawableRect();
     glViewport(r.x, r.y, r.w, r.h);
+    win.directOneToOne = r.x == 0 && r.y == 0 && r.w == win.width && r.h == win.height;
+}
+
+// Straight into the window: keep its alpha at 1 for the additive blend.
+void KeepWindowAlphaOpaque()
+{
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    if (alphaBits > 0) {
+        GLfloat clear[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    }
+}
+
+// Frames go straight into the window where it shows them pixel for pixel and its
+// swap copies (so the frame stays in the back buffer for a grab): for the software
+// rasteriser that saves a full-screen copy a frame, most of what presenting costs
+// it. Everywhere else they go into the offscreen picture.
+void ChooseDrawTarget()
+{
+    int w = 0, h = 0;
+    platform->GetDrawableSize(&w, &h);
+    bool offscreen = !platform->SwapKeepsBackBuffer() || w != win.width || h != win.height;
+    if (offscreen == (win.framebuffer != 0))
+        return;
+    win.pictureKept = false;   // what was shown is not in the new target
+    if (offscreen)
+        MakeOffscreen();
+    else
+        FreeOffscreen();
+    if (win.framebuffer) {
+        glViewport(0, 0, win.width, win.height);
+    } else {
+        KeepWindowAlphaOpaque();
+        ApplyDirectViewport();
+    }
 }
 
 // Scales the offscreen picture into the window and swaps; the offscreen picture
@@ -178,6 +220,7 @@ void Present()
         platform->SwapBuffers();
     }
     win.exposed = false;
+    win.pictureKept = true;
     platform->GetDrawableSize(&win.presentedW, &win.presentedH);
 }
 
@@ -343,6 +386,8 @@ bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool
     win.hardware = true;
     win.rectangleTextures = false;
     win.swapControl = false;
+    win.pictureKept = false;
+    win.directOneToOne = false;
 
     char icon[kPathSize] = {};
     if (!win.probe)
@@ -360,17 +405,9 @@ bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool
                             strstr(extensions, "GL_NV_texture_rectangle");
     if (win.contextReady) {
         win.swapControl = platform->SetSwapInterval(1);
-        MakeOffscreen();
-        if (!win.framebuffer) {
-            // Straight into the window: keep its alpha at 1 for the additive blend.
-            GLint alphaBits = 0;
-            glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-            if (alphaBits > 0) {
-                glClearColor(0, 0, 0, 1);
-                glClear(GL_COLOR_BUFFER_BIT);
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-            }
-        }
+        ChooseDrawTarget();
+        if (!win.framebuffer)
+            KeepWindowAlphaOpaque();
     }
 
     Picture::SetScreenSize(width, height, colourDepth);
@@ -426,7 +463,12 @@ void EndFrame(bool repeat, bool waitWhileInactive, bool resetView)
 
 void FlipScreen(bool waitWhileInactive, bool resetView) { EndFrame(false, waitWhileInactive, resetView); }
 
-bool CanRepeatFrame() { return win.contextReady && win.framebuffer && platform && platform->HasWindow(); }
+// Straight into the window, a window that lost its picture needs a new frame.
+bool CanRepeatFrame()
+{
+    return win.contextReady && win.pictureKept && platform && platform->HasWindow() &&
+           (win.framebuffer || !NeedsPresent());
+}
 
 void RepeatFrame(bool waitWhileInactive, bool resetView)
 {
@@ -458,8 +500,10 @@ void SetFullScreen(bool fullScreen)
         return;
     platform->SetFullScreen(fullScreen);
     win.fullScreen = fullScreen;
-    if (win.contextReady)
+    if (win.contextReady) {
         win.swapControl = platform->SetSwapInterval(1);
+        ChooseDrawTarget();
+    }
     ApplyDirectViewport();
 }
 
@@ -478,7 +522,7 @@ bool ProbeAcceleration()
 
 bool HasRectangleTextures() { return win.rectangleTextures; }
 
-bool DrawsPictureTexelForPixel() { return win.framebuffer != 0; }
+bool DrawsPictureTexelForPixel() { return win.framebuffer != 0 || win.directOneToOne; }
 
 bool IsWindowOpen() { return platform && platform->HasWindow(); }
 

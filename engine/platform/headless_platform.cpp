@@ -281,6 +281,9 @@ static void Trace(const char *line) {
 
 // --- the table ------------------------------------------------------------
 
+// Frames always go through the offscreen picture here, as tests expect.
+static bool SwapKeepsBackBuffer() { return false; }
+
 static const PlatformApi headlessApi = {
     .name = "headless",
     .Init = Init,
@@ -296,6 +299,7 @@ static const PlatformApi headlessApi = {
     .HasWindow = HasWindow,
     .SwapBuffers = HeadlessSwapBuffers,
     .RepeatFrame = HeadlessRepeatFrame,
+    .SwapKeepsBackBuffer = SwapKeepsBackBuffer,
     .SetSwapInterval = SetSwapInterval,
     .GetDrawableSize = GetWindowSize,
     .GetWindowSize = GetWindowSize,

@@ -66,6 +66,7 @@ struct PlatformApi {
     bool (*HasWindow)();
     void (*SwapBuffers)();
     void (*RepeatFrame)();                              // a frame that keeps the picture on screen: no swap
+    bool (*SwapKeepsBackBuffer)();                      // the swap copies: the back buffer still holds the frame
     bool (*SetSwapInterval)(int interval);              // false: the driver cannot
     void (*GetDrawableSize)(int *w, int *h);            // in real pixels (HiDPI aware)
     void (*GetWindowSize)(int *w, int *h);              // in the units mouse positions use

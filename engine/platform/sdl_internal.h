@@ -25,6 +25,7 @@ void SdlCloseWindow();
 bool SdlHasWindow();
 void SdlSwapBuffers();
 void SdlRepeatFrame();
+bool SdlSwapKeepsBackBuffer();
 bool SdlSetSwapInterval(int interval);
 void SdlGetDrawableSize(int *w, int *h);
 void SdlGetWindowSize(int *w, int *h);

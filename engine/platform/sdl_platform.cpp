@@ -289,6 +289,7 @@ const PlatformApi sdlApi = {
     .HasWindow = SdlHasWindow,
     .SwapBuffers = SdlSwapBuffers,
     .RepeatFrame = SdlRepeatFrame,
+    .SwapKeepsBackBuffer = SdlSwapKeepsBackBuffer,
     .SetSwapInterval = SdlSetSwapInterval,
     .GetDrawableSize = SdlGetDrawableSize,
     .GetWindowSize = SdlGetWindowSize,

@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 
 namespace {
@@ -179,6 +180,16 @@ bool SdlSetFullScreen(bool on)
 void *SdlGetProcAddress(const char *name)
 {
     return sdl.context && name ? SDL_GL_GetProcAddress(name) : nullptr;
+}
+
+// Mesa's software rasteriser on X shows a frame by copying the back buffer into
+// the window, so the frame stays there for a grab after the swap; a GPU's driver
+// may flip buffers instead, leaving the back buffer undefined.
+bool SdlSwapKeepsBackBuffer()
+{
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *renderer = SdlGetGLString(GL_RENDERER);
+    return driver && strcmp(driver, "x11") == 0 && renderer && strstr(renderer, "llvmpipe");
 }
 
 const char *SdlGetGLString(unsigned name)

@@ -329,6 +329,20 @@ ways=$(settled waychoice) || exit 1
 press Return
 level=$(moving level1) || exit 1
 echo "smoke: title $title, way choice $ways, level 1 $level"
+# P freezes the level on the frame it last showed, grabbed after its flip: the
+# same picture grab after grab (with "Paused" blinking over it), and the level's
+# colours, not a black or undefined buffer.
+press p
+sleep 0.5
+declare -A seen=()
+for _ in $(seq 8); do
+  now=$("$work/grab" "$window" ${shots:+"$shots/paused.png"}) || fail "cannot read the window's pixels"
+  [ "$(colours "$now")" -ge 64 ] || fail "the paused level shows no picture: $now"
+  seen[$now]=1
+  sleep 0.4
+done
+[ "${#seen[@]}" -le 2 ] || fail "the paused level kept moving: ${!seen[*]}"
+echo "smoke: paused ${!seen[*]}"
 "$work/wmclose" "$window" || fail "could not send the close request"
 wait_exit "closing level 1"
 INSIDE
