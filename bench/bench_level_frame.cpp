@@ -175,7 +175,7 @@ BENCHMARK(BM_LevelFrameDrawingOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisec
 // its first 2,400 with the most aliens on screen, found by a first play-through.
 struct CampaignCase {
     int32_t level;
-    int32_t bossType;       // played until this alien is on screen, then 120 frames more; 0: none
+    int32_t bossType;       // played until this alien shows on screen, then 120 frames more; 0: none
 };
 const CampaignCase kCampaign[] = {
     {1, 0},                 // jungle
@@ -186,6 +186,7 @@ const CampaignCase kCampaign[] = {
     {6, 22},                // the final boss over the planet
 };
 constexpr int kSearchFrames = 2400;
+constexpr int kTimedFrames = 300;
 
 int AliensOnScreen() {
     int n = 0;
@@ -218,6 +219,11 @@ void CampaignFrame(int frame, float *scoreFade) {
     FlipScreen(false, true);
 }
 
+bool BossOnScreen(int32_t type) {
+    const AlienRecord *boss = FindLayerAlien(type);
+    return boss && CornerOnScreen(*boss);
+}
+
 void RestartLevel(int32_t level) {
     std::srand(1);
     UnloadLevel(true);
@@ -229,6 +235,7 @@ void RestartLevel(int32_t level) {
     game.bannerX = 800;
     game.sceneComplete = 0;
     ClearSpareLayer();
+    game.levelCounter = level;   // as the level loop counts them
     StartLevel(level);
     HoldKey("SPACE", true);
 }
@@ -251,18 +258,28 @@ bool StartCampaign(benchmark::State &state, const CampaignCase &c) {
     int start = 0;
     RestartLevel(c.level);
     if (c.bossType) {
-        for (; !FindLayerAlien(c.bossType) && game.levelCounter == c.level && start < 20000; start++) CampaignFrame(start, &fade);
-        if (!FindLayerAlien(c.bossType) || game.levelCounter != c.level) {
+        for (; !BossOnScreen(c.bossType) && game.levelCounter == c.level && start < 20000; start++)
+            CampaignFrame(start, &fade);
+        if (!BossOnScreen(c.bossType) || game.levelCounter != c.level) {
             state.SkipWithError("the boss never came");
             return false;
         }
         start += 120;
     } else {
+        // The timed frames must still be in the level: the peak is taken where it
+        // goes on for at least that long.
+        static int onScreen[kSearchFrames + kTimedFrames];
+        int frames = 0;
+        for (; frames < kSearchFrames + kTimedFrames && game.levelCounter == c.level; frames++) {
+            CampaignFrame(frames, &fade);
+            onScreen[frames] = AliensOnScreen();
+        }
         int most = -1;
-        for (int frame = 0; frame < kSearchFrames && game.levelCounter == c.level; frame++) {
-            CampaignFrame(frame, &fade);
-            int n = AliensOnScreen();
-            if (n > most) most = n, start = frame;
+        for (int frame = 0; frame + kTimedFrames < frames; frame++)
+            if (onScreen[frame] > most) most = onScreen[frame], start = frame;
+        if (most < 0) {
+            state.SkipWithError("the level is too short to time");
+            return false;
         }
     }
     RestartLevel(c.level);
@@ -288,14 +305,15 @@ void BM_CampaignFrame(benchmark::State &state) {
     }
     if (game.levelCounter != c.level) state.SkipWithError("the level ended while it was timed");
     state.counters["aliens"] = onScreen / std::max<double>(1, static_cast<double>(state.iterations()));
-    if (c.bossType) state.counters["boss"] = FindLayerAlien(c.bossType) != nullptr;
+    if (c.bossType) state.counters["boss"] = BossOnScreen(c.bossType);
     HoldKey("SPACE", false);
     HoldKey("LEFT", false);
     HoldKey("RIGHT", false);
     state.SetLabel("level " + std::to_string(c.level) + (c.bossType ? ", boss " + std::to_string(c.bossType) : ""));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CampaignFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// Each case takes a minute to set up: one timed run of a fixed length each.
+BENCHMARK(BM_CampaignFrame)->DenseRange(0, 5)->Iterations(kTimedFrames)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
