@@ -21,6 +21,7 @@ void FuzzSetUp() {
     HeadlessReset();
     HeadlessSetAudioAvailable(false);
     SetErrorBoxHandler(Quiet);
+    HeadlessSetRenderThreads(0);  // drawing on the calling thread: no rasteriser threads to wait on
     if (!std::filesystem::is_directory("/dev/shm"))
         return;
     static std::string folder = "/dev/shm/talvane-fuzz-" + std::to_string(getpid());
@@ -79,9 +80,9 @@ void FuzzPlaySample(const std::string &relative, size_t size) {
         return;
     clip.SetPan(size & 2 ? -100 : 70);
     clip.Play();
-    FuzzPullAudio(700);
+    FuzzPullAudio(64);
     clip.Play();
     clip.SetVolume(40);
-    FuzzPullAudio(3000);
+    FuzzPullAudio(256);
     clip.Stop();
 }

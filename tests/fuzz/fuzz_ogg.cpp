@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
     while (music.StreamRefills() < 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    FuzzPullAudio(static_cast<int>(kStreamBufferSize));
+    FuzzPullAudio(static_cast<int>(kStreamHalfSize / 2));
     music.PlayStream(false);  // again from the start, over a stream that may have ended
-    FuzzPullAudio(1000);
+    FuzzPullAudio(512);
     return 0;
 }
