@@ -161,4 +161,40 @@ TEST(ImageDecoding, PcxLineSizeMustBePositive)
     }
 }
 
+// The TGA reader makes the whole picture before it reads a pixel and takes a short
+// file for a picture: a file too short for the pixels its header claims is refused.
+TEST(ImageDecoding, TgaMustHoldItsPixels)
+{
+    struct Case {
+        uint8_t kind;     // 2 raw, 10 run-length
+        uint16_t w, h;
+        std::vector<uint8_t> pixels;
+        bool decodes;
+    };
+    const std::vector<uint8_t> four(12, 90);
+    const Case cases[] = {
+        {2, 2, 2, four, true},
+        {2, 2, 2, {four.begin(), four.end() - 1}, false},
+        {2, 249, 7286, {0, 0, 0}, false},
+        {10, 2, 2, {0x83, 90, 90, 90}, true},  // one run of four
+        {10, 2, 2, {0x83, 90, 90}, false},
+        {10, 200, 200, {0xFF, 90, 90, 90}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.kind} << ": " << c.w << " x " << c.h << ", " << c.pixels.size());
+        std::vector<uint8_t> file = {0, 0, c.kind, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     static_cast<uint8_t>(c.w), static_cast<uint8_t>(c.w >> 8),
+                                     static_cast<uint8_t>(c.h), static_cast<uint8_t>(c.h >> 8), 24, 0x20};
+        for (uint8_t b : c.pixels)
+            file.push_back(b);
+        Save("image_fixture/short.tga", file);
+        DecodedImage image;
+        EXPECT_EQ(CommonDecodeImage("image_fixture/short.tga", &image), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(Reds(image), std::vector<int>(4, 90));
+        }
+        CommonFreeImage(&image);
+    }
+}
+
 } // namespace

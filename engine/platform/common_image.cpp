@@ -28,24 +28,25 @@ uint32_t Le16(const uint8_t *p) { return p[0] | p[1] << 8; }
 uint32_t Le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint32_t Be32(const uint8_t *p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
-// The size a header claims, for the formats that keep it at a fixed place;
-// false only when the header is readable and claims too much.
-bool HeaderSizeAcceptable(const uint8_t *h, size_t got, const char *type)
+// The size a header claims, for the formats that keep it at a fixed place, read the
+// way the decoder the name chose reads it; false only when the header is readable
+// and claims too much, or more pixels than the file could hold.
+bool HeaderSizeAcceptable(const uint8_t *h, size_t got, const char *type, uint64_t fileSize)
 {
-    if (got < 26)
+    if (got < (strcmp(type, "TGA") == 0 ? 18u : 26u))
         return true; // too short to say; the decoder will refuse it
     uint64_t w = 0, hgt = 0;
-    if (h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+    if (strcmp(type, "PNG") == 0 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
         w = Be32(h + 16);
         hgt = Be32(h + 20);
-    } else if (h[0] == 'B' && h[1] == 'M' && Le32(h + 14) == 12) {
+    } else if (strcmp(type, "BMP") == 0 && h[0] == 'B' && h[1] == 'M' && Le32(h + 14) == 12) {
         w = Le16(h + 18); // the old 12-byte header keeps 16-bit sizes
         hgt = Le16(h + 20);
-    } else if (h[0] == 'B' && h[1] == 'M') {
+    } else if (strcmp(type, "BMP") == 0 && h[0] == 'B' && h[1] == 'M') {
         w = Le32(h + 18);
         int32_t sh = static_cast<int32_t>(Le32(h + 22));
         hgt = sh < 0 ? -static_cast<int64_t>(sh) : sh;
-    } else if (h[0] == 0x0A && h[2] == 1) {
+    } else if (strcmp(type, "PCX") == 0 && h[0] == 0x0A && h[2] == 1) {
         // The PCX reader allocates planes times bytes per line, a signed product: one
         // that is not positive asked it for an allocation of nearly 2^64 bytes.
         int16_t bytesPerLine = static_cast<int16_t>(Le16(h + 66));
@@ -56,6 +57,15 @@ bool HeaderSizeAcceptable(const uint8_t *h, size_t got, const char *type)
     } else if (strcmp(type, "TGA") == 0) {
         w = Le16(h + 12);
         hgt = Le16(h + 14);
+        // The TGA reader makes the whole picture before it reads a pixel, and takes a
+        // short file for a picture: 21 bytes made a 249 x 7286 one. Raw pixels fill
+        // the file; a run-length packet holds at most 128 pixels in 1 + a pixel's bytes.
+        uint64_t pixelBytes = (h[16] + 7u) / 8u;
+        uint64_t start = 18u + h[0] + (h[1] ? Le16(h + 5) * ((h[7] + 7u) / 8u) : 0u);
+        uint64_t pixels = w * hgt;
+        uint64_t least = h[2] >= 9 ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+        if (fileSize < start + least)
+            return false;
     } else {
         return true;
     }
@@ -149,7 +159,8 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
     uint8_t header[128] = {}; // a PCX header is 128 bytes; the others need fewer
     size_t got = SDL_RWread(rw, header, 1, sizeof header);
     SDL_RWseek(rw, 0, RW_SEEK_SET);
-    if (!HeaderSizeAcceptable(header, got, type)) {
+    Sint64 fileSize = SDL_RWsize(rw);
+    if (!HeaderSizeAcceptable(header, got, type, fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0)) {
         SDL_RWclose(rw);
         return false;
     }

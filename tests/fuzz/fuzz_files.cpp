@@ -5,8 +5,10 @@
 #include "sound.h"
 #include "util.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,22 @@
 namespace {
 volatile int64_t kept;
 void Quiet(const char *, const char *) {}
+
+// A process that ended without its exit handlers (a crash, a job's quick exit) left
+// its memory folder behind: those of processes no longer running go.
+void RemoveStaleFolders() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator it("/dev/shm", error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind("talvane-fuzz-", 0) != 0)
+            continue;
+        pid_t pid = static_cast<pid_t>(std::atoi(name.c_str() + 13));
+        std::error_code ignored;
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+            fs::remove_all(it->path(), ignored);
+    }
+}
 }  // namespace
 
 void FuzzSetUp() {
@@ -24,6 +42,7 @@ void FuzzSetUp() {
     HeadlessSetRenderThreads(0);  // drawing on the calling thread: no rasteriser threads to wait on
     if (!std::filesystem::is_directory("/dev/shm"))
         return;
+    RemoveStaleFolders();
     static std::string folder = "/dev/shm/talvane-fuzz-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
     HeadlessSetProgramFolder(folder.c_str());
