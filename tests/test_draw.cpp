@@ -500,7 +500,7 @@ TEST_F(DrawTest, SceneToPng)
 // Neighbouring texels differ, so any blend between them shows.
 Rgba Noise(int x, int y)
 {
-    uint32_t h = static_cast<uint32_t>(x * 73856093 ^ y * 19349663) * 2654435761u;
+    uint32_t h = (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) * 2654435761u;
     return Rgba{uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24), 255};
 }
 
