@@ -140,11 +140,15 @@ TEST(ImageDecoding, PcxLineSizeMustBePositive)
         uint8_t planes;
         bool decodes;
     };
+    struct Marks {
+        uint8_t maker, encoding;  // the reader looks at neither
+    };
     const Case cases[] = {{2, 3, true}, {0xFFFE, 3, false}, {0x8000, 1, false}, {0, 3, false}, {2, 0, false}, {2, 9, false}};
+    for (Marks m : {Marks{0x0A, 1}, Marks{0, 1}, Marks{0x0A, 3}})
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bytesPerLine << " x " << int{c.planes});
+        SCOPED_TRACE(testing::Message() << c.bytesPerLine << " x " << int{c.planes} << ", marks " << int{m.maker} << " " << int{m.encoding});
         // 2 x 2, 8 bits a plane, the lines as runs of one.
-        std::vector<uint8_t> file = {0x0A, 5, 1, 8, 0, 0, 0, 0, 1, 0, 1, 0, 72, 0, 72, 0};
+        std::vector<uint8_t> file = {m.maker, 5, m.encoding, 8, 0, 0, 0, 0, 1, 0, 1, 0, 72, 0, 72, 0};
         file.resize(65, 0);
         file.insert(file.end(), {c.planes, static_cast<uint8_t>(c.bytesPerLine), static_cast<uint8_t>(c.bytesPerLine >> 8), 1, 0});
         file.resize(128, 0);

@@ -46,9 +46,10 @@ bool HeaderSizeAcceptable(const uint8_t *h, size_t got, const char *type, uint64
         w = Le32(h + 18);
         int32_t sh = static_cast<int32_t>(Le32(h + 22));
         hgt = sh < 0 ? -static_cast<int64_t>(sh) : sh;
-    } else if (strcmp(type, "PCX") == 0 && h[0] == 0x0A && h[2] == 1) {
+    } else if (strcmp(type, "PCX") == 0) {
         // The PCX reader allocates planes times bytes per line, a signed product: one
-        // that is not positive asked it for an allocation of nearly 2^64 bytes.
+        // that is not positive asked it for an allocation of nearly 2^64 bytes. It
+        // looks at neither the maker byte nor the encoding, so neither does this.
         int16_t bytesPerLine = static_cast<int16_t>(Le16(h + 66));
         if (got < 68 || bytesPerLine <= 0 || h[65] == 0 || h[65] > 4)
             return false;
