@@ -90,6 +90,7 @@ combos() {
 
 reached_end() { grep -q "^autopilot: summary .* endofscene=yes" "$work/$1.out" 2>/dev/null; }
 
+commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "no git")   # what the runs start from
 echo "autopilot-all: 18 runs in $mode mode, $jobs at once, $frames frames and ${limit}s each" >&2
 combos "$mode" | run_all
 if [ "$mode" = normal ]; then
@@ -108,7 +109,7 @@ field() { sed -nE "s/^autopilot: summary .* $2=([^ ]+).*/\1/p" "$work/$1.out" | 
 {
     echo "# Playtest: the autopilot through every scene, way and difficulty"
     echo
-    echo "Made by \`scripts/autopilot-all.sh\` ($(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "no git"),"
+    echo "Made by \`scripts/autopilot-all.sh\` ($commit,"
     echo "$(date -u +%Y-%m-%d)): each run is \`talvane-sim --autopilot[=tourist] --scene S --way W --difficulty D"
     echo "--frames $frames --render-threads 1\` in a program folder of its own, at most $jobs at once, ${limit} s each."
     echo "A normal run that does not reach the end-of-scene screen is played again in tourist mode"
