@@ -20,7 +20,7 @@ limit=${FUZZ_MAX_SECONDS:+-max_total_time=$FUZZ_MAX_SECONDS}
 export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 findings() { find "$out" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort; }
 failed=""
-printf '%-12s %12s %8s %8s  %s\n' target executions seconds corpus result
+printf '%-17s %12s %8s %8s  %s\n' target executions seconds corpus result
 for target in $targets; do
   # A folder per target for the job logs, so two runs of this script never mix them.
   work=$out/long/$target
@@ -41,7 +41,7 @@ for target in $targets; do
     result="FAILED (exit $status; $reports reports; $found; logs in $work)"
     failed="$failed fuzz_$target"
   fi
-  printf '%-12s %12d %8d %8d  %s\n' "fuzz_$target" "$executions" "$seconds" "$(ls "$out/corpus/$target" | wc -l)" "$result"
+  printf '%-17s %12d %8d %8d  %s\n' "fuzz_$target" "$executions" "$seconds" "$(ls "$out/corpus/$target" | wc -l)" "$result"
 done
 if [ -n "$failed" ]; then
   echo "failures found:$failed"

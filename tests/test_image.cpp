@@ -201,4 +201,41 @@ TEST(ImageDecoding, TgaMustHoldItsPixels)
     }
 }
 
+// The PNG reader reads past the file's end as if there were data: a chunk claiming
+// 2 GB in a small file kept it busy for minutes. Every chunk must lie in the file.
+TEST(ImageDecoding, PngChunksMustLieInTheFile)
+{
+    auto put32 = [](std::vector<uint8_t> &f, uint32_t v) {
+        for (int i = 3; i >= 0; i--)
+            f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto chunk = [&](std::vector<uint8_t> &f, const char *type, uint32_t length, const std::vector<uint8_t> &data) {
+        put32(f, length);
+        size_t from = f.size();
+        f.insert(f.end(), type, type + 4);
+        for (uint8_t b : data)
+            f.push_back(b);
+        uint32_t crc = 0xFFFFFFFFu;  // over type and data, as the reader checks it
+        for (size_t i = from; i < f.size(); i++) {
+            crc ^= f[i];
+            for (int k = 0; k < 8; k++)
+                crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        put32(f, ~crc);
+    };
+    const std::vector<uint8_t> signature = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    std::vector<uint8_t> forged = signature;
+    chunk(forged, "IHDR", 13, {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0});
+    chunk(forged, "zzZz", 0x7FFFFFF0, {});
+    std::vector<uint8_t> noEnd = signature;
+    chunk(noEnd, "IHDR", 13, {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0});
+    for (const auto &[path, bytes] : {std::pair{"image_fixture/forged.png", forged}, std::pair{"image_fixture/noend.png", noEnd}}) {
+        SCOPED_TRACE(path);
+        Save(path, bytes);
+        DecodedImage image;
+        EXPECT_FALSE(CommonDecodeImage(path, &image));
+        CommonFreeImage(&image);
+    }
+}
+
 } // namespace

@@ -125,6 +125,26 @@ SDL_Surface *LoadWithDecoder(SDL_RWops *rw, const char *type)
     return nullptr;
 }
 
+// The PNG reader takes whatever its read gives past the file's end for data, so a
+// chunk that claims more than the file holds had it checksum up to 2 GB of nothing
+// (minutes). Every chunk must lie inside the file, up to the end chunk.
+bool PngChunksInsideFile(SDL_RWops *rw, uint64_t fileSize)
+{
+    uint64_t at = 8;
+    uint8_t chunk[8];
+    while (at + 12 <= fileSize) {
+        if (SDL_RWseek(rw, static_cast<Sint64>(at), RW_SEEK_SET) < 0 || SDL_RWread(rw, chunk, 1, 8) != 8)
+            return false;
+        uint64_t length = Be32(chunk);
+        if (length > fileSize - at - 12)
+            return false;
+        if (memcmp(chunk + 4, "IEND", 4) == 0)
+            return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+        at += 12 + length;
+    }
+    return false;
+}
+
 } // namespace
 
 const char *ImageTypeForPath(const char *path)
@@ -162,6 +182,10 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
     SDL_RWseek(rw, 0, RW_SEEK_SET);
     Sint64 fileSize = SDL_RWsize(rw);
     if (!HeaderSizeAcceptable(header, got, type, fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0)) {
+        SDL_RWclose(rw);
+        return false;
+    }
+    if (strcmp(type, "PNG") == 0 && !PngChunksInsideFile(rw, fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0)) {
         SDL_RWclose(rw);
         return false;
     }
