@@ -27,17 +27,7 @@ else
     trap 'rm -rf "$work"' EXIT
 fi
 
-# A program folder of its own, so runs never share preferences or .stt files.
-make_folder() {
-    local dir="$work/$1"
-    mkdir -p "$dir/data"
-    for entry in "$build"/data/*; do
-        [ -e "$entry" ] || continue
-        case "$entry" in *.stt) ;; *) ln -s "$entry" "$dir/data/" ;; esac
-    done
-    [ -d "$build/resources" ] && ln -s "$build/resources" "$dir/resources"
-    echo "$dir"
-}
+source "$root/tests/e2e/lib/folders.bash"
 
 # One run: writes NAME.out (the sim's output) and NAME.row (mode and wall seconds).
 # Usage: run_one SCENE WAY DIFFICULTY MODE

@@ -27,16 +27,7 @@ fi
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 
-make_folder() {
-    local dir="$work/$1"
-    mkdir -p "$dir/data"
-    for entry in "$build"/data/*; do
-        [ -e "$entry" ] || continue
-        case "$entry" in *.stt) ;; *) ln -s "$entry" "$dir/data/" ;; esac
-    done
-    [ -d "$build/resources" ] && ln -s "$build/resources" "$dir/resources"
-    echo "$dir"
-}
+source "$root/tests/e2e/lib/folders.bash"
 
 # One run: NAME.out, NAME.err and NAME.rc. Usage: run_one N SCENE WAY DIFFICULTY
 run_one() {

@@ -9,15 +9,4 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A program folder of its own: the build's data linked in, but .stt files and
-# preferences written here, so parallel runs never share them. Prints its path.
-make_folder() {
-    local dir="$work/$1"
-    mkdir -p "$dir/data"
-    for entry in "$build"/data/*; do
-        [ -e "$entry" ] || continue
-        case "$entry" in *.stt) ;; *) ln -s "$entry" "$dir/data/" ;; esac
-    done
-    [ -d "$build/resources" ] && ln -s "$build/resources" "$dir/resources"
-    echo "$dir"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/folders.bash"
