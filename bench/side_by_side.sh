@@ -58,6 +58,18 @@ cat > "$work/xwatch.c" <<'C'
 #include <time.h>
 static volatile sig_atomic_t stop;
 static void OnTerm(int s) { (void)s; stop = 1; }
+/* Up to 100 ms for the X server to send something; false when nothing came. */
+static int EventsWaiting(Display *d)
+{
+    if (XPending(d)) return 1;
+    int fd = ConnectionNumber(d);
+    fd_set s;
+    FD_ZERO(&s);
+    FD_SET(fd, &s);
+    struct timeval tv = {0, 100000};
+    select(fd + 1, &s, NULL, NULL, &tv);
+    return 0;
+}
 static long long Now(void)
 {
     struct timespec t;
@@ -115,16 +127,8 @@ int main(int argc, char **argv)
         Damage dmg = XDamageCreate(d, w, XDamageReportNonEmpty);
         XSync(d, False);
         signal(SIGTERM, OnTerm);
-        int fd = ConnectionNumber(d);
         while (!stop) {
-            if (!XPending(d)) {
-                fd_set s;
-                FD_ZERO(&s);
-                FD_SET(fd, &s);
-                struct timeval tv = {0, 100000};
-                select(fd + 1, &s, NULL, NULL, &tv);
-                continue;
-            }
+            if (!EventsWaiting(d)) continue;
             long long t = 0;
             while (XPending(d)) {
                 XEvent e;
@@ -171,16 +175,8 @@ int main(int argc, char **argv)
     XDamageCreate(d, w, XDamageReportRawRectangles);
     XSync(d, False);
     signal(SIGTERM, OnTerm);
-    int fd = ConnectionNumber(d);
     while (!stop) {
-        if (!XPending(d)) {
-            fd_set s;
-            FD_ZERO(&s);
-            FD_SET(fd, &s);
-            struct timeval tv = {0, 100000};
-            select(fd + 1, &s, NULL, NULL, &tv);
-            continue;
-        }
+        if (!EventsWaiting(d)) continue;
         XEvent e;
         XNextEvent(d, &e);
         if (e.type != ev + XDamageNotify) continue;
