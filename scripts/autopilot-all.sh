@@ -19,15 +19,9 @@ mode=${MODE:-normal}
 out=${OUT:-$root/content/levels/PLAYTEST.md}
 [ "$jobs" -le 8 ] || jobs=8
 [ -x "$sim" ] || { echo "autopilot-all: no $sim" >&2; exit 2; }
-if [ -n "${WORK:-}" ]; then
-    mkdir -p "$WORK"
-    work=$(cd "$WORK" && pwd)
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
-
 source "$root/tests/e2e/lib/folders.bash"
+choose_work
+
 
 # One run: writes NAME.out (the sim's output) and NAME.row (mode and wall seconds).
 # Usage: run_one SCENE WAY DIFFICULTY MODE

@@ -17,17 +17,11 @@ frames=${FRAMES:-40000}
 limit=${LIMIT:-3600}
 [ "$jobs" -le 8 ] || jobs=8
 [ -x "$sim" ] || { echo "soak-asan: no $sim" >&2; exit 2; }
-if [ -n "${WORK:-}" ]; then
-    mkdir -p "$WORK"
-    work=$(cd "$WORK" && pwd)
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+source "$root/tests/e2e/lib/folders.bash"
+choose_work
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 
-source "$root/tests/e2e/lib/folders.bash"
 
 # One run: NAME.out, NAME.err and NAME.rc. Usage: run_one N SCENE WAY DIFFICULTY
 run_one() {

@@ -11,3 +11,15 @@ make_folder() {
     [ -d "$build/resources" ] && ln -s "$build/resources" "$dir/resources"
     echo "$dir"
 }
+
+# work: $WORK when it is given (kept, so a stopped run can go on where it left
+# off), otherwise a scratch folder removed on exit.
+choose_work() {
+    if [ -n "${WORK:-}" ]; then
+        mkdir -p "$WORK"
+        work=$(cd "$WORK" && pwd)
+    else
+        work=$(mktemp -d)
+        trap 'rm -rf "$work"' EXIT
+    fi
+}
