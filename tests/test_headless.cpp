@@ -131,6 +131,29 @@ TEST_F(Headless, ScriptEventsArriveAtTheirFrame) {
     EXPECT_EQ(ev.type, PlatformEventType::Quit);
 }
 
+// Events added during a run join what is still to come; the ones already played
+// do not come again, and a bad line adds nothing.
+TEST_F(Headless, AddedEventsJoinTheRestOfTheScript) {
+    ASSERT_TRUE(HeadlessParseScript("1 key down LEFT\n3 key up LEFT\n", nullptr));
+    ASSERT_EQ(platform->OpenWindow(64, 48, false, "t", ""), WindowResult::Ok);
+    Flip();
+    EXPECT_TRUE(KeyDown("LEFT"));
+    std::string error;
+    EXPECT_FALSE(HeadlessAddScript("2 key down SPACE\n2 nonsense\n", &error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(HeadlessAddScript("2 key down SPACE\n4 key up SPACE\n", nullptr));
+    HeadlessSetKey(HeadlessScancodeForName("LEFT"), false);
+    Flip();
+    EXPECT_TRUE(KeyDown("SPACE"));
+    EXPECT_FALSE(KeyDown("LEFT")) << "the frame 1 event came again";
+    HeadlessSetKey(HeadlessScancodeForName("LEFT"), true);
+    Flip();
+    EXPECT_FALSE(KeyDown("LEFT")) << "the script's own event was lost";
+    EXPECT_TRUE(KeyDown("SPACE"));
+    Flip();
+    EXPECT_FALSE(KeyDown("SPACE"));
+}
+
 // A loop that waits for a click without flipping still reaches the click:
 // the current frame moves on with the clock, 14 ms a frame.
 TEST_F(Headless, WaitLoopWithoutFlipsReachesItsEvents) {

@@ -41,6 +41,7 @@ void HeadlessPushEvent(PlatformEventType type);        // e.g. Quit, FocusLost
 // (see HeadlessCurrentFrame), whenever the program reads input or events.
 bool HeadlessLoadScript(const char *path);             // false: unreadable or bad; see LastError
 bool HeadlessParseScript(const char *text, std::string *error); // false: the script stays as it was
+bool HeadlessAddScript(const char *text, std::string *error);   // more events beside what is still to come
 int HeadlessScancodeForName(const char *name);         // "SPACE" -> 44; -1: unknown
 void HeadlessSetCloseFrame(int frame);                 // from that frame on the window is asked to close once; -1: never
 

@@ -170,8 +170,8 @@ static bool ParseAction(const std::vector<std::string> &w, ScriptEvent *ev, std:
     return false;
 }
 
-bool HeadlessParseScript(const char *text, std::string *error) {
-    std::vector<ScriptEvent> events;
+// The events of a script's text, sorted by frame; false and why on a bad line.
+static bool ParseEvents(const char *text, std::vector<ScriptEvent> &events, std::string *error) {
     std::istringstream in(text ? text : "");
     std::string line;
     int lineNumber = 0;
@@ -202,6 +202,28 @@ bool HeadlessParseScript(const char *text, std::string *error) {
         events.push_back(ev);
     }
     // Lines may come in any order; one frame's events keep the order written.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent &x, const ScriptEvent &y) { return x.frame < y.frame; });
+    return true;
+}
+
+bool HeadlessParseScript(const char *text, std::string *error) {
+    std::vector<ScriptEvent> events;
+    if (!ParseEvents(text, events, error))
+        return false;
+    headless.script = std::move(events);
+    headless.scriptNext = 0;
+    return true;
+}
+
+bool HeadlessAddScript(const char *text, std::string *error) {
+    std::vector<ScriptEvent> added;
+    if (!ParseEvents(text, added, error))
+        return false;
+    // What is still to come, then the new events; a frame's older events go first.
+    std::vector<ScriptEvent> events(headless.script.begin() + static_cast<std::ptrdiff_t>(headless.scriptNext),
+                                    headless.script.end());
+    events.insert(events.end(), added.begin(), added.end());
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent &x, const ScriptEvent &y) { return x.frame < y.frame; });
     headless.script = std::move(events);

@@ -78,7 +78,6 @@ struct Autopilot {
     float lastX[kAlienSlots], lastY[kAlienSlots];
     bool seen[kAlienSlots];
     const AlienRecord *target;
-    std::string script;          // the run's own input script, if any
     Threat threats[kThreatMax];
     int threatCount;
 };
@@ -97,24 +96,12 @@ void ReleaseKeys() {
 
 // A click whose screen may leave at once into a wait for the button's release:
 // no flip comes until then, so the release goes into the back end's input queue,
-// which runs on the clock, two frames on. The queue is rebuilt: what is left of
-// the run's own script, then the release.
+// which runs on the clock, two frames on, beside what is left of the run's script.
 void Click(int x, int y) {
     HeadlessSetMouse(x, y);
     HeadlessSetMouseButton(true);
     HeadlessPlatform()->GetMouse(nullptr, nullptr, nullptr);   // lets the queue catch up with the clock
-    int now = HeadlessCurrentFrame();
-    std::string queue;
-    size_t start = 0;
-    while (start < pilot.script.size()) {
-        size_t end = pilot.script.find('\n', start);
-        if (end == std::string::npos) end = pilot.script.size();
-        std::string line = pilot.script.substr(start, end - start);
-        if (atoi(line.c_str()) > now) queue += line + "\n";
-        start = end + 1;
-    }
-    queue += std::to_string(now + 2) + " button up\n";
-    HeadlessParseScript(queue.c_str(), nullptr);
+    HeadlessAddScript((std::to_string(HeadlessCurrentFrame() + 2) + " button up\n").c_str(), nullptr);
 }
 
 // A new screen starts with every key up; a click in flight keeps its button.
@@ -399,10 +386,9 @@ void PlayStep() {
 
 }  // namespace
 
-void StartAutopilot(const AutopilotSettings &settings, const char *scriptText) {
+void StartAutopilot(const AutopilotSettings &settings) {
     pilot = {};
     pilot.settings = settings;
-    pilot.script = scriptText ? scriptText : "";
     for (int k = 0; k < KeyCount; k++) pilot.scancodes[k] = HeadlessScancodeForName(kKeyNames[k]);
     pilot.quitFlip = -1;
 }

@@ -11,7 +11,7 @@ struct AutopilotSettings {
     int difficulty = 2;      // 1..3
 };
 
-// Before the program runs; scriptText: the run's --script, which keeps playing beside it.
-void StartAutopilot(const AutopilotSettings &settings, const char *scriptText);
+// Before the program runs; a --script keeps playing beside it.
+void StartAutopilot(const AutopilotSettings &settings);
 void AutopilotFlip(int flip);                              // after every swap
 void FinishAutopilot();                                    // the unfinished level's line, then the summary

@@ -88,17 +88,6 @@ void OnFlip(int flip, void *) {
     }
 }
 
-std::string ReadText(const char *path) {
-    std::string text;
-    if (FILE *file = fopen(path, "rb")) {
-        char chunk[4096];
-        for (size_t got; (got = fread(chunk, 1, sizeof chunk, file)) > 0;)
-            text.append(chunk, got);
-        fclose(file);
-    }
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -230,7 +219,7 @@ int main(int argc, char **argv) {
 
     platform = HeadlessPlatform();
     if (autopilot)
-        StartAutopilot(pilot, script ? ReadText(script).c_str() : nullptr);
+        StartAutopilot(pilot);
     int code = TalvaneMain();
     if (autopilot)
         FinishAutopilot();
