@@ -179,13 +179,13 @@ void ChooseDrawTarget()
     int w = 0, h = 0;
     platform->GetDrawableSize(&w, &h);
     bool offscreen = !platform->SwapKeepsBackBuffer() || w != win.width || h != win.height;
-    if (offscreen == (win.framebuffer != 0))
-        return;
-    win.pictureKept = false;   // what was shown is not in the new target
-    if (offscreen)
-        MakeOffscreen();
-    else
-        FreeOffscreen();
+    if (offscreen != (win.framebuffer != 0)) {
+        win.pictureKept = false;   // what was shown is not in the new target
+        if (offscreen)
+            MakeOffscreen();       // failing, frames go straight into the window after all
+        else
+            FreeOffscreen();
+    }
     if (win.framebuffer) {
         glViewport(0, 0, win.width, win.height);
     } else {
@@ -406,8 +406,6 @@ bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool
     if (win.contextReady) {
         win.swapControl = platform->SetSwapInterval(1);
         ChooseDrawTarget();
-        if (!win.framebuffer)
-            KeepWindowAlphaOpaque();
     }
 
     Picture::SetScreenSize(width, height, colourDepth);
@@ -504,7 +502,6 @@ void SetFullScreen(bool fullScreen)
         win.swapControl = platform->SetSwapInterval(1);
         ChooseDrawTarget();
     }
-    ApplyDirectViewport();
 }
 
 bool ProbeAcceleration()

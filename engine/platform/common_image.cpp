@@ -180,12 +180,13 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
     uint8_t header[128] = {}; // a PCX header is 128 bytes; the others need fewer
     size_t got = SDL_RWread(rw, header, 1, sizeof header);
     SDL_RWseek(rw, 0, RW_SEEK_SET);
-    Sint64 fileSize = SDL_RWsize(rw);
-    if (!HeaderSizeAcceptable(header, got, type, fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0)) {
+    Sint64 size = SDL_RWsize(rw);
+    uint64_t fileSize = size > 0 ? static_cast<uint64_t>(size) : 0;
+    if (!HeaderSizeAcceptable(header, got, type, fileSize)) {
         SDL_RWclose(rw);
         return false;
     }
-    if (strcmp(type, "PNG") == 0 && !PngChunksInsideFile(rw, fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0)) {
+    if (strcmp(type, "PNG") == 0 && !PngChunksInsideFile(rw, fileSize)) {
         SDL_RWclose(rw);
         return false;
     }

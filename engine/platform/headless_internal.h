@@ -54,7 +54,7 @@ struct HeadlessState {
     VirtualMs clockMs;
     uint64_t lastFlipMs = 0;
     int flips = 0;
-    int repeats = 0;           // of the flips,, frames that kept the last picture
+    int repeats = 0;           // of the flips, frames that kept the last picture
     int frameAtLastFlip = 0;   // the script's frame number when the last swap happened
 
     bool displayAvailable = true;
