@@ -329,7 +329,7 @@ if [ -n "${SIDE_BY_SIDE_SHOTS:-}" ]; then
   SIDE_BY_SIDE_SHOTS=$(cd "$SIDE_BY_SIDE_SHOTS" && pwd)
   export SIDE_BY_SIDE_SHOTS
 fi
-xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" ||
+xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24 -noreset" "$work/inside.sh" "$work" ||
   fail "the run failed: $(tail -5 "$work"/*/log 2>/dev/null)"
 
 python3 - "$work" "$(getconf CLK_TCK)" <<'PY'

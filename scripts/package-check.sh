@@ -86,7 +86,7 @@ echo "  game: window $geometry, exit 0; it said: $(tr '\n' ' ' </tmp/talvane-che
 X
 chmod 755 /tmp/talvane-check-x.sh
 rm -f /tmp/talvane-window.xwd /tmp/talvane-window.at
-as_player xvfb-run -a -s "-screen 0 1024x768x24" /tmp/talvane-check-x.sh
+as_player xvfb-run -a -s "-screen 0 1024x768x24 -noreset" /tmp/talvane-check-x.sh
 for f in preferences.raw data/fullscreen.stt data/gamepad.stt; do
     [ -s "$xdg/talvane/$f" ] || fail "no $xdg/talvane/$f"
 done

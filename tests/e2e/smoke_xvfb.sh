@@ -368,7 +368,9 @@ done
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Two runs at once (a second checkout, another build's tests) must not both take the
 # first free display number and end up sharing one server: start the search apart.
-xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24" "$work/inside.sh" "$work" || {
+# An X server resets when its last client leaves, and a game started during the reset
+# finds no display (or loses it): each run here ends before the next one starts.
+xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24 -noreset" "$work/inside.sh" "$work" || {
   for log in "$work"/*.log; do
     echo "--- $(basename "$log") ---" >&2
     tail -20 "$log" >&2
