@@ -3,7 +3,12 @@
 #include "fixture_file.h"
 #include "platform/common_image.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -234,6 +239,94 @@ TEST(ImageDecoding, PngChunksMustLieInTheFile)
         Save(path, bytes);
         DecodedImage image;
         EXPECT_FALSE(CommonDecodeImage(path, &image));
+        CommonFreeImage(&image);
+    }
+}
+
+// The JPEG and TIFF readers make the whole picture from the size their headers
+// claim before they read a pixel: 211 bytes of JPEG asked for 2.9 GB. The size is
+// read first, from where each reader finds it, and a picture past 8192 x 8192 is
+// refused; what the readers take stays the same.
+TEST(ImageDecoding, JpegAndTiffSizesAreReadBeforeTheReaders)
+{
+    SDL_Surface *grey = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(grey, nullptr);
+    SDL_FillRect(grey, nullptr, SDL_MapRGB(grey->format, 128, 128, 128));
+    Save("image_fixture/saved.jpg", {});   // the folder
+    ASSERT_EQ(IMG_SaveJPG(grey, "image_fixture/saved.jpg", 90), 0) << SDL_GetError();
+    SDL_FreeSurface(grey);
+    std::ifstream in("image_fixture/saved.jpg", std::ios::binary);
+    const std::vector<uint8_t> jpeg{std::istreambuf_iterator<char>(in), {}};
+    size_t frame = 2;
+    while (frame + 9 < jpeg.size() && !(jpeg[frame] == 0xFF && jpeg[frame + 1] == 0xC0))
+        frame++;
+    ASSERT_LT(frame + 9, jpeg.size());
+    auto sized = [&](uint16_t w, uint16_t h, size_t strays) {
+        std::vector<uint8_t> f(jpeg.begin(), jpeg.begin() + frame);
+        f.insert(f.end(), strays, 0x5A);  // stray bytes, then fill bytes, before the frame's marker
+        f.insert(f.end(), strays ? 3 : 0, 0xFF);
+        f.insert(f.end(), jpeg.begin() + frame, jpeg.end());
+        size_t at = frame + strays + (strays ? 3 : 0) + 5;
+        f[at] = static_cast<uint8_t>(h >> 8), f[at + 1] = static_cast<uint8_t>(h);
+        f[at + 2] = static_cast<uint8_t>(w >> 8), f[at + 3] = static_cast<uint8_t>(w);
+        return f;
+    };
+    // A 2 x 2 uncompressed RGB TIFF, in either byte order.
+    auto tiff = [](bool little, uint32_t w, uint32_t h) {
+        std::vector<uint8_t> f;
+        auto put = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; i++)
+                f.push_back(static_cast<uint8_t>(v >> (8 * (little ? i : bytes - 1 - i))));
+        };
+        f.insert(f.end(), {static_cast<uint8_t>(little ? 'I' : 'M'), static_cast<uint8_t>(little ? 'I' : 'M')});
+        put(42, 2);
+        put(8, 4);
+        const uint32_t entries[][3] = {{256, 4, w}, {257, 4, h}, {258, 3, 8}, {259, 3, 1}, {262, 3, 2},
+                                       {273, 4, 0}, {277, 3, 3}, {278, 4, 2}, {279, 4, 12}};
+        put(9, 2);
+        uint32_t pixelsAt = 8 + 2 + 9 * 12 + 4;
+        for (const auto &e : entries) {
+            put(e[0], 2), put(e[1], 2), put(1, 4);
+            uint32_t value = e[0] == 273 ? pixelsAt : e[2];
+            if (e[1] == 3)
+                put(value, 2), put(0, 2);
+            else
+                put(value, 4);
+        }
+        put(0, 4);
+        f.insert(f.end(), 12, 128);
+        return f;
+    };
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    };
+    std::vector<uint8_t> noFrame(jpeg.begin(), jpeg.begin() + frame);
+    noFrame.insert(noFrame.end(), {0xFF, 0xD9});
+    const Case cases[] = {
+        {"saved.jpg", jpeg, true},
+        {"strays.jpg", sized(2, 2, 40), true},
+        {"forged.jpg", sized(9000, 9000, 0), false},
+        {"forgedstrays.jpg", sized(9000, 9000, 40), false},
+        {"noframe.jpg", noFrame, false},
+        {"little.tif", tiff(true, 2, 2), true},
+        {"big.tif", tiff(false, 2, 2), true},
+        {"forged.tif", tiff(true, 9000, 9000), false},
+        {"wide.tif", tiff(false, 70000, 1), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = std::string("image_fixture/") + c.name;
+        Save(path, c.bytes);
+        DecodedImage image;
+        EXPECT_EQ(CommonDecodeImage(path.c_str(), &image), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(image.width, 2);
+            EXPECT_EQ(image.height, 2);
+            for (int red : Reds(image))
+                EXPECT_NEAR(red, 128, 3);
+        }
         CommonFreeImage(&image);
     }
 }

@@ -14,9 +14,12 @@
 namespace {
 
 // Larger pictures cannot become a texture anywhere; refusing them here keeps a
-// forged header from asking for gigabytes before the engine sees the size.
+// forged header from asking for gigabytes before the engine sees the size. The
+// decoded picture is held three times over while it is converted: 64 M pixels
+// (8192 x 8192, a hundred times the largest picture of the game) keep that under
+// a gigabyte.
 constexpr int kMaxSide = 65535;
-constexpr uint64_t kMaxPixels = 1ull << 28;
+constexpr uint64_t kMaxPixels = 1ull << 26;
 constexpr uint8_t kTgaRightToLeft = 0x10; // image descriptor bit 4
 
 bool IsSizeAcceptable(uint64_t w, uint64_t h)
@@ -27,6 +30,121 @@ bool IsSizeAcceptable(uint64_t w, uint64_t h)
 uint32_t Le16(const uint8_t *p) { return p[0] | p[1] << 8; }
 uint32_t Le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint32_t Be32(const uint8_t *p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
+bool ReadAt(SDL_RWops *rw, uint64_t at, void *to, size_t n)
+{
+    return SDL_RWseek(rw, static_cast<Sint64>(at), RW_SEEK_SET) >= 0 && SDL_RWread(rw, to, 1, n) == n;
+}
+
+// A JPEG keeps its size in the frame header, after any number of other segments;
+// its reader makes the whole picture from that size, so a few hundred bytes asked
+// for gigabytes. Walked the way that reader walks it: stray bytes before a marker
+// skipped, fill bytes too. False when there is no frame before the scan or the end.
+bool JpegFrameSize(SDL_RWops *rw, uint64_t fileSize, uint64_t *w, uint64_t *h)
+{
+    uint8_t b[5];
+    if (!ReadAt(rw, 0, b, 2) || b[0] != 0xFF || b[1] != 0xD8)
+        return false;
+    uint64_t at = 2;
+    while (at + 2 <= fileSize) {
+        if (!ReadAt(rw, at, b, 2))
+            return false;
+        if (b[0] != 0xFF || b[1] == 0xFF) {
+            at++;   // a stray byte, or the first of a run of fill bytes
+            continue;
+        }
+        uint8_t marker = b[1];
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;   // a stuffed zero is no marker; the others carry no length
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return false;
+        if (!ReadAt(rw, at + 2, b, 2))
+            return false;
+        uint64_t length = static_cast<uint64_t>(b[0]) << 8 | b[1];
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (!ReadAt(rw, at + 4, b, 5))
+                return false;
+            *h = static_cast<uint64_t>(b[1]) << 8 | b[2];
+            *w = static_cast<uint64_t>(b[3]) << 8 | b[4];
+            return true;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// A TIFF keeps its size in the first directory, wherever its header points; the
+// reader makes the whole picture from it before it reads a strip. Both the classic
+// layout and the one with 64-bit offsets. False when either entry is missing.
+bool TiffSize(SDL_RWops *rw, uint64_t *w, uint64_t *h)
+{
+    uint8_t head[16];
+    if (!ReadAt(rw, 0, head, 8))
+        return false;
+    bool little = head[0] == 'I' && head[1] == 'I';
+    if (!little && !(head[0] == 'M' && head[1] == 'M'))
+        return false;
+    auto num = [little](const uint8_t *p, int bytes) {
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; i++)
+            v |= static_cast<uint64_t>(p[little ? i : bytes - 1 - i]) << (8 * i);
+        return v;
+    };
+    uint64_t version = num(head + 2, 2);
+    bool big = version == 43;
+    if (version != 42 && !big)
+        return false;
+    if (big && !ReadAt(rw, 0, head, 16))
+        return false;
+    uint64_t dir = big ? num(head + 8, 8) : num(head + 4, 4);
+    uint8_t countBytes[8];
+    if (!ReadAt(rw, dir, countBytes, big ? 8 : 2))
+        return false;
+    uint64_t count = num(countBytes, big ? 8 : 2);
+    int entrySize = big ? 20 : 12, valueAt = big ? 12 : 8;
+    bool haveW = false, haveH = false;
+    for (uint64_t i = 0; i < count && i < 4096 && !(haveW && haveH); i++) {
+        uint8_t e[20];
+        if (!ReadAt(rw, dir + (big ? 8 : 2) + i * entrySize, e, entrySize))
+            return false;
+        uint64_t tag = num(e, 2), type = num(e + 2, 2);
+        if (tag != 256 && tag != 257)
+            continue;
+        uint64_t value;
+        switch (type) {
+            case 1: value = e[valueAt]; break;
+            case 3: value = num(e + valueAt, 2); break;
+            case 4: value = num(e + valueAt, 4); break;
+            case 16: value = num(e + valueAt, 8); break;
+            default: return false;   // a size of a kind the reader may take another way
+        }
+        if (tag == 256 && !haveW) {
+            *w = value;
+            haveW = true;
+        } else if (tag == 257 && !haveH) {
+            *h = value;
+            haveH = true;
+        }
+    }
+    return haveW && haveH;
+}
+
+// The size a JPEG or a TIFF claims, read from where its reader finds it.
+bool StoredSizeAcceptable(SDL_RWops *rw, const char *type, uint64_t fileSize)
+{
+    uint64_t w = 0, h = 0;
+    bool found;
+    if (strcmp(type, "JPG") == 0)
+        found = JpegFrameSize(rw, fileSize, &w, &h);
+    else if (strcmp(type, "TIF") == 0)
+        found = TiffSize(rw, &w, &h);
+    else
+        return true;
+    return found && IsSizeAcceptable(w, h) && SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+}
 
 // The size a header claims, for the formats that keep it at a fixed place, read the
 // way the decoder the name chose reads it; false only when the header is readable
@@ -186,7 +304,7 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
         SDL_RWclose(rw);
         return false;
     }
-    if (strcmp(type, "PNG") == 0 && !PngChunksInsideFile(rw, fileSize)) {
+    if (!StoredSizeAcceptable(rw, type, fileSize) || (strcmp(type, "PNG") == 0 && !PngChunksInsideFile(rw, fileSize))) {
         SDL_RWclose(rw);
         return false;
     }
