@@ -29,7 +29,7 @@ install(CODE "
 
 install(FILES ${CMAKE_SOURCE_DIR}/resources/talvane.desktop
         DESTINATION share/applications RENAME ${TALVANE_APP_ID}.desktop)
-foreach(size 16 24 32 48 64)
+foreach(size 16 24 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/${size}/talvane.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()

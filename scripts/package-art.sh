@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the pictures the package ships beside the game, from the game itself:
 # the hicolor icons (resources/icons/SIZE/talvane.png) scaled down from the art
-# tool's 64 x 64 icon, and the AppStream screenshots (resources/screenshots/*.png)
+# tool's 64 x 64 and 256 x 256 icons, and the AppStream screenshots (resources/screenshots/*.png)
 # taken by the simulator. The runs are deterministic: the same code and data give
 # the same pictures. Look at them before committing them.
 # Usage: package-art.sh [BUILD_DIR]   (default: build; it must be built)
@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 fail() { echo "package-art: $*" >&2; exit 1; }
 [ -x "$build/talvane-sim" ] || fail "no $build/talvane-sim: build first"
-[ -f "$build/resources/icon.bmp" ] || fail "no $build/resources/icon.bmp: build first"
+[ -f "$build/resources/icon256.bmp" ] || fail "no $build/resources/icon256.bmp: build first"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,9 +52,12 @@ C
 # shellcheck disable=SC2046
 cc -O2 -o "$work/scale" "$work/scale.c" $(pkg-config --cflags --libs sdl2 SDL2_image) \
     || fail "cannot build the scaler (libsdl2-dev, libsdl2-image-dev)"
-for size in 16 24 32 48 64; do
+# The small sizes from the 64-pixel icon the window shows, the large from the 256-pixel one.
+for size in 16 24 32 48 64 128 256; do
+    master="$build/resources/icon.bmp"
+    [ "$size" -le 64 ] || master="$build/resources/icon256.bmp"
     mkdir -p "$root/resources/icons/$size"
-    "$work/scale" "$build/resources/icon.bmp" "$size" "$root/resources/icons/$size/talvane.png" \
+    "$work/scale" "$master" "$size" "$root/resources/icons/$size/talvane.png" \
         || fail "cannot scale the icon to $size"
 done
 

@@ -40,7 +40,7 @@ expect_files() {
            lib/talvane/data/levels/scene1/eagle lib/talvane/data/audio \
            lib/talvane/resources/icon.bmp lib/talvane/resources/launcher.bmp \
            share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-           share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64}/apps/talvane.png; do
+           share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/talvane.png; do
     [ -e "$prefix/$f" ] || { echo "missing: $f"; return 1; }
   done
   [ "$(readlink "$prefix/bin/talvane")" = ../lib/talvane/talvane ] || { echo "bin/talvane: $(ls -l "$prefix/bin/talvane")"; return 1; }

@@ -295,9 +295,11 @@ void MakeMouse(const ArtPaths &paths) {
     WriteTga(mouse, paths.data + "/gfx/mouse.tga", true);
 }
 
-void MakeIcon(const ArtPaths &paths) {
-    Image icon(64, 64);
+// The ship on its night sky, drawn for a square of SIZE pixels (64 is the design size).
+void DrawIcon(const std::string &path, int size) {
+    Image icon(size, size);
     cairo_t *cr = icon.cr;
+    cairo_scale(cr, size / 64.0, size / 64.0);
     cairo_pattern_t *g = cairo_pattern_create_radial(40, 22, 4, 32, 32, 46);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.2, 0.3, 0.6);
     cairo_pattern_add_color_stop_rgb(g, 1, kSpace.r, kSpace.g, kSpace.b);
@@ -309,7 +311,13 @@ void MakeIcon(const ArtPaths &paths) {
     cairo_scale(cr, 0.82, 0.82);
     DrawPlayerShip(cr, 0);
     cairo_restore(cr);
-    WriteBmp(icon, paths.resources + "/icon.bmp");
+    WriteBmp(icon, path);
+}
+
+// The window's icon, and a large one the desktop's icons are made from.
+void MakeIcon(const ArtPaths &paths) {
+    DrawIcon(paths.resources + "/icon.bmp", 64);
+    DrawIcon(paths.resources + "/icon256.bmp", 256);
 }
 
 } // namespace
