@@ -32,7 +32,10 @@ for target in $targets; do
   (cd "$work" && "$out/fuzz_$target" -runs="$per" $limit -jobs="$jobs" -workers="$jobs" -print_final_stats=1 -close_fd_mask=2 \
      -artifact_prefix="$out/" $(cat "$out/fuzz_$target.options") "$out/corpus/$target" >/dev/null 2>&1) || status=$?
   seconds=$(( $(date +%s) - start ))
-  executions=$(cat "$work"/fuzz-*.log 2>/dev/null | awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }')
+  # A job that ends on a leak at exit prints its statistics twice: count each job's last.
+  executions=$(for log in "$work"/fuzz-*.log; do
+      [ -f "$log" ] && awk '/^stat::number_of_executed_units:/ { n = $2 } END { print n + 0 }' "$log"
+    done | awk '{ n += $1 } END { print n + 0 }')
   reports=$(cat "$work"/fuzz-*.log 2>/dev/null | grep -cE '^==[0-9]+==ERROR|^SUMMARY|runtime error' || true)
   found=$(comm -13 <(echo "$before") <(findings) | xargs -r -n1 basename | tr '\n' ' ')
   result=clean
