@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -252,7 +253,7 @@ TEST(ImageDecoding, JpegAndTiffSizesAreReadBeforeTheReaders)
     SDL_Surface *grey = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
     ASSERT_NE(grey, nullptr);
     SDL_FillRect(grey, nullptr, SDL_MapRGB(grey->format, 128, 128, 128));
-    Save("image_fixture/saved.jpg", {});   // the folder
+    std::filesystem::create_directories("image_fixture");
     ASSERT_EQ(IMG_SaveJPG(grey, "image_fixture/saved.jpg", 90), 0) << SDL_GetError();
     SDL_FreeSurface(grey);
     std::ifstream in("image_fixture/saved.jpg", std::ios::binary);
