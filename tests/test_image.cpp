@@ -245,7 +245,7 @@ TEST(ImageDecoding, PngChunksMustLieInTheFile)
 }
 
 // The JPEG and TIFF readers make the whole picture from the size their headers
-// claim before they read a pixel: 211 bytes of JPEG asked for 2.9 GB. The size is
+// claim before they read a pixel: a few hundred bytes of JPEG asked for 2.9 GB. The size is
 // read first, from where each reader finds it, and a picture past 8192 x 8192 is
 // refused; what the readers take stays the same.
 TEST(ImageDecoding, JpegAndTiffSizesAreReadBeforeTheReaders)
