@@ -143,7 +143,7 @@ bool StoredSizeAcceptable(SDL_RWops *rw, const char *type, uint64_t fileSize)
         found = TiffSize(rw, &w, &h);
     else
         return true;
-    return found && IsSizeAcceptable(w, h) && SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+    return found && IsSizeAcceptable(w, h);
 }
 
 // The size a header claims, for the formats that keep it at a fixed place, read the
@@ -193,13 +193,12 @@ bool HeaderSizeAcceptable(const uint8_t *h, size_t got, const char *type, uint64
 
 // The TGA reader takes only left-to-right pictures. One stored right to left is
 // handed over from memory with that bit cleared, and its rows are mirrored after.
-SDL_RWops *LeftToRightCopy(SDL_RWops *file, std::vector<uint8_t> *bytes)
+SDL_RWops *LeftToRightCopy(SDL_RWops *file, uint64_t fileSize, std::vector<uint8_t> *bytes)
 {
-    Sint64 size = SDL_RWsize(file);
-    if (size < 18 || static_cast<uint64_t>(size) > kMaxPixels * 4 + (1u << 20))
+    if (fileSize < 18 || fileSize > kMaxPixels * 4 + (1u << 20))
         return nullptr;
-    bytes->resize(static_cast<size_t>(size));
-    if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0 || SDL_RWread(file, bytes->data(), 1, bytes->size()) != bytes->size())
+    bytes->resize(static_cast<size_t>(fileSize));
+    if (!ReadAt(file, 0, bytes->data(), bytes->size()))
         return nullptr;
     (*bytes)[17] &= static_cast<uint8_t>(~kTgaRightToLeft);
     return SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
@@ -251,13 +250,13 @@ bool PngChunksInsideFile(SDL_RWops *rw, uint64_t fileSize)
     uint64_t at = 8;
     uint8_t chunk[8];
     while (at + 12 <= fileSize) {
-        if (SDL_RWseek(rw, static_cast<Sint64>(at), RW_SEEK_SET) < 0 || SDL_RWread(rw, chunk, 1, 8) != 8)
+        if (!ReadAt(rw, at, chunk, 8))
             return false;
         uint64_t length = Be32(chunk);
         if (length > fileSize - at - 12)
             return false;
         if (memcmp(chunk + 4, "IEND", 4) == 0)
-            return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+            return true;
         at += 12 + length;
     }
     return false;
@@ -297,21 +296,20 @@ bool CommonDecodeImage(const char *path, DecodedImage *out)
         return false;
     uint8_t header[128] = {}; // a PCX header is 128 bytes; the others need fewer
     size_t got = SDL_RWread(rw, header, 1, sizeof header);
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
     Sint64 size = SDL_RWsize(rw);
     uint64_t fileSize = size > 0 ? static_cast<uint64_t>(size) : 0;
-    if (!HeaderSizeAcceptable(header, got, type, fileSize)) {
-        SDL_RWclose(rw);
-        return false;
-    }
-    if (!StoredSizeAcceptable(rw, type, fileSize) || (strcmp(type, "PNG") == 0 && !PngChunksInsideFile(rw, fileSize))) {
+    // The checks read wherever they need to; the decoder then starts at the beginning.
+    bool readable = HeaderSizeAcceptable(header, got, type, fileSize) && StoredSizeAcceptable(rw, type, fileSize) &&
+                    (strcmp(type, "PNG") != 0 || PngChunksInsideFile(rw, fileSize)) &&
+                    SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+    if (!readable) {
         SDL_RWclose(rw);
         return false;
     }
     bool mirrored = strcmp(type, "TGA") == 0 && got >= 18 && (header[17] & kTgaRightToLeft);
     std::vector<uint8_t> bytes;
     if (mirrored) {
-        SDL_RWops *copy = LeftToRightCopy(rw, &bytes);
+        SDL_RWops *copy = LeftToRightCopy(rw, fileSize, &bytes);
         SDL_RWclose(rw);
         if (!copy)
             return false;
