@@ -3,7 +3,7 @@
 // The bank is the content pack's when the build has one (BUILD/data/audio), otherwise
 // generated files of a similar length (one second each) beside this program.
 #include "game.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 #include "sound.h"
 #include "util.h"
 

@@ -10,8 +10,8 @@
 #include "levels/pathtable.h"
 #include "levels/records.h"
 #include "levels/sprites.h"
-#include "shell/preferences.h"
-#include "shell/soundbank.h"
+#include "services/preferences.h"
+#include "services/soundbank.h"
 
 class BitmapFont;
 class EffectsManager;

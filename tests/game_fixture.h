@@ -10,7 +10,7 @@
 #include "gl_fixture.h"
 #include "platform/headless.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 #include "sound.h"
 #include "util.h"
 

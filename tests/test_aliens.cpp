@@ -9,7 +9,7 @@
 #include "levels/kamikaze.h"
 #include "levels/sprites.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 
 #include <gtest/gtest.h>
 

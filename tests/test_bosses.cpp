@@ -12,7 +12,7 @@
 #include "levels/sprites.h"
 #include "player/hits.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "levels/sprites.h"
 #include "player/capture.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The built sound pack as the game hears it: every file of the sound bank loaded
 // by SoundClip and pulled through the mixer, every music track opened as a stream
 // and decoded through the engine's in-memory reader. Lengths, levels and loop joins.
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 #include "sound.h"
 
 #include "sound_fixtures.h"

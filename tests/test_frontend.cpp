@@ -6,7 +6,7 @@
 #include "gl_fixture.h"
 #include "input.h"
 #include "shell/frontend.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 #include "sound.h"
 #include "util.h"
 

@@ -8,7 +8,7 @@
 #include "levels/records.h"
 #include "player/hits.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 
 #include <gtest/gtest.h>
 

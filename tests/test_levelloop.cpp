@@ -7,7 +7,7 @@
 #include "input.h"
 #include "player/ship.h"
 #include "shell/levelloop.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 #include "util.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "game_fixture.h"
 #include "levels/records.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

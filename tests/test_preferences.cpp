@@ -1,8 +1,8 @@
 // Preferences: the 84-byte file with its clamps, short and missing files, the saves
 // that never leave a broken file, and the per-user folder for an installed game.
 #include "game.h"
-#include "shell/preferences.h"
-#include "shell/userfiles.h"
+#include "services/preferences.h"
+#include "services/userfiles.h"
 #include "sound.h"
 
 #include "sound_fixtures.h"

@@ -6,7 +6,7 @@
 #include "game.h"
 #include "game_fixture.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 
 #include <gtest/gtest.h>
 

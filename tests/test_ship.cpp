@@ -9,7 +9,7 @@
 #include "levels/catalogue.h"
 #include "player/hud.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 #include "sound.h"
 #include "util.h"
 

@@ -1,7 +1,7 @@
 // The sound bank: the 41 clips with their kinds and volumes, missing files as silent
 // clips, and the music switched by file name, including after it was deleted.
 #include "game.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 #include "sound.h"
 #include "util.h"
 

@@ -5,7 +5,7 @@
 #include "platform/headless.h"
 #include "shell/entry.h"
 #include "shell/launcher.h"
-#include "shell/userfiles.h"
+#include "services/userfiles.h"
 #include "util.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 // The per-user folder of an installed game: which of XDG_DATA_HOME, HOME and the
 // program folder it is for each kind of value, and the folders it makes on the way.
-#include "shell/userfiles.h"
+#include "services/userfiles.h"
 #include "util.h"
 
 #include "sound_fixtures.h"

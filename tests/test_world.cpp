@@ -14,7 +14,7 @@
 #include "levels/sprites.h"
 #include "platform/headless.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 
 #include <gtest/gtest.h>
 

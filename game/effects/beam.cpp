@@ -9,8 +9,8 @@
 #include "levels/records.h"
 #include "mathutil.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
-#include "shell/trace.h"
+#include "services/soundbank.h"
+#include "services/trace.h"
 
 #include <GL/gl.h>
 

@@ -10,8 +10,8 @@
 #include "mathutil.h"
 #include "player/hits.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
-#include "shell/trace.h"
+#include "services/soundbank.h"
+#include "services/trace.h"
 #include "util.h"
 
 #include <GL/gl.h>

@@ -7,8 +7,8 @@
 #include "graphic.h"
 #include "mathutil.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
-#include "shell/trace.h"
+#include "services/soundbank.h"
+#include "services/trace.h"
 #include "util.h"
 
 #include <GL/gl.h>

@@ -13,8 +13,8 @@
 #include "mathutil.h"
 #include "player/capture.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
-#include "shell/trace.h"
+#include "services/soundbank.h"
+#include "services/trace.h"
 
 #include <GL/gl.h>
 

@@ -16,8 +16,8 @@
 #include "player/capture.h"
 #include "player/hits.h"
 #include "player/ship.h"
-#include "shell/soundbank.h"
-#include "shell/trace.h"
+#include "services/soundbank.h"
+#include "services/trace.h"
 
 #include <GL/gl.h>
 

@@ -12,8 +12,8 @@
 #include "levels/levelstore.h"
 #include "mathutil.h"
 #include "player/capture.h"
-#include "shell/soundbank.h"
-#include "shell/trace.h"
+#include "services/soundbank.h"
+#include "services/trace.h"
 #include "util.h"
 #include "window.h"
 

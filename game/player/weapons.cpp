@@ -11,7 +11,7 @@
 #include "mathutil.h"
 #include "player/capture.h"
 #include "player/hits.h"
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 #include "util.h"
 
 #include <cmath>

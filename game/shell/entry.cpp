@@ -9,9 +9,9 @@
 #include "platform/platform.h"
 #include "shell/frontend.h"
 #include "shell/launcher.h"
-#include "shell/preferences.h"
-#include "shell/soundbank.h"
-#include "shell/userfiles.h"
+#include "services/preferences.h"
+#include "services/soundbank.h"
+#include "services/userfiles.h"
 #include "util.h"
 #include "window.h"
 

@@ -6,7 +6,7 @@
 #include "game.h"
 #include "platform/platform.h"
 #include "shell/entry.h"
-#include "shell/userfiles.h"
+#include "services/userfiles.h"
 #include "util.h"
 
 #include <cstdio>

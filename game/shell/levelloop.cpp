@@ -17,8 +17,8 @@
 #include "player/hud.h"
 #include "player/ship.h"
 #include "shell/frontend.h"
-#include "shell/soundbank.h"
-#include "shell/trace.h"
+#include "services/soundbank.h"
+#include "services/trace.h"
 #include "util.h"
 #include "window.h"
 

@@ -1,7 +1,7 @@
 #include "fuzz_files.h"
 
 #include "platform/headless.h"
-#include "shell/userfiles.h"
+#include "services/userfiles.h"
 #include "sound.h"
 #include "util.h"
 

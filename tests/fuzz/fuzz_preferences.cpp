@@ -6,8 +6,8 @@
 #include "game.h"
 #include "platform/headless.h"
 #include "player/ship.h"
-#include "shell/preferences.h"
-#include "shell/userfiles.h"
+#include "services/preferences.h"
+#include "services/userfiles.h"
 #include "sound.h"
 
 #include <cstdio>

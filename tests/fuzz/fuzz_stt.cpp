@@ -5,7 +5,7 @@
 
 #include "game.h"
 #include "shell/launcher.h"
-#include "shell/userfiles.h"
+#include "services/userfiles.h"
 
 #include <cstdio>
 

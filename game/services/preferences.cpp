@@ -1,10 +1,10 @@
 // Preferences: read over the block (a short file fills only what it reaches), clamped,
 // and handed to the sound engine; saved through a temporary file so that a crash or a
 // full disk never costs the best scores.
-#include "shell/preferences.h"
+#include "services/preferences.h"
 
 #include "game.h"
-#include "shell/userfiles.h"
+#include "services/userfiles.h"
 #include "sound.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "game.h"
 #include "platform/headless.h"
 #include "player/ship.h"
-#include "shell/autopilot.h"
+#include "pilot/autopilot.h"
 #include "shell/entry.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // game traces, the ship, the live aliens, pickups and projectiles) and sets the keys
 // and the mouse for the next frame. Menus follow fixed steps; a level is played by
 // scoring a handful of places the ship could move to against what will fly there.
-#include "shell/autopilot.h"
+#include "pilot/autopilot.h"
 
 #include "effects/effects.h"
 #include "game.h"

@@ -1,7 +1,7 @@
 // The sound bank: the 41 clips in load order, and the streamed music, switched by
 // file name. A music clip is only ever deleted through DeleteMusic, which also forgets
 // the name, so a later request for the same file starts it again.
-#include "shell/soundbank.h"
+#include "services/soundbank.h"
 
 #include "game.h"
 #include "sound.h"

@@ -1,7 +1,7 @@
 // The player's own files: one folder chosen once per run by a real write probe
 // (permission bits say nothing when running as root or on a read-only mount), and
 // saves that go through a temporary file renamed over the old one.
-#include "shell/userfiles.h"
+#include "services/userfiles.h"
 
 #include "util.h"
 
