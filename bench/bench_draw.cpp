@@ -15,19 +15,33 @@
 
 namespace {
 
-std::string WriteTga(const char *name, int w, int h, bool alpha)
-{
+std::string WriteTga(const char *name, int w, int h, bool alpha) {
     std::filesystem::create_directories("bench_fixture");
     std::string path = std::string("bench_fixture/") + name;
-    std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h),
-                              uint8_t(h >> 8), uint8_t(alpha ? 32 : 24), uint8_t(alpha ? 8 : 0)};
+    std::vector<uint8_t> b = {0,
+                              0,
+                              2,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              uint8_t(w),
+                              uint8_t(w >> 8),
+                              uint8_t(h),
+                              uint8_t(h >> 8),
+                              uint8_t(alpha ? 32 : 24),
+                              uint8_t(alpha ? 8 : 0)};
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             b.push_back(uint8_t(x * 3));
             b.push_back(uint8_t(y * 5));
             b.push_back(uint8_t(x ^ y));
-            if (alpha)
-                b.push_back(uint8_t((x * y) & 255));
+            if (alpha) b.push_back(uint8_t((x * y) & 255));
         }
     FILE *f = fopen(path.c_str(), "wb");
     fwrite(b.data(), 1, b.size(), f);
@@ -35,22 +49,19 @@ std::string WriteTga(const char *name, int w, int h, bool alpha)
     return path;
 }
 
-GameWindow *OpenWindow()
-{
+GameWindow *OpenWindow() {
     static GameWindow *window = nullptr;
     if (!window) {
         platform = HeadlessPlatform();
         HeadlessReset();
         window = new GameWindow();
-        if (!window->Create(800, 600, 16, true, "bench"))
-            return nullptr;
+        if (!window->Create(800, 600, 16, true, "bench")) return nullptr;
         Picture::SetTextureQuality(true);
     }
     return window;
 }
 
-void BM_AdditiveSprites(benchmark::State &state)
-{
+void BM_AdditiveSprites(benchmark::State &state) {
     if (!OpenWindow()) {
         state.SkipWithError("no headless window");
         return;
@@ -75,12 +86,18 @@ void BM_AdditiveSprites(benchmark::State &state)
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AdditiveSprites)->Arg(0)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AdditiveSprites)
+    ->Arg(0)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // A frame as the game draws one: an opaque 800 x 600 backdrop, 300 alpha sprites
 // and 200 additive, turned ones from two sheets in runs, and 60 lines of text.
-void BM_GameFrame(benchmark::State &state)
-{
+void BM_GameFrame(benchmark::State &state) {
     if (!OpenWindow()) {
         state.SkipWithError("no headless window");
         return;
@@ -124,8 +141,7 @@ void BM_GameFrame(benchmark::State &state)
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-void BM_LoadBackdropTga(benchmark::State &state)
-{
+void BM_LoadBackdropTga(benchmark::State &state) {
     if (!OpenWindow()) {
         state.SkipWithError("no headless window");
         return;
@@ -136,11 +152,10 @@ void BM_LoadBackdropTga(benchmark::State &state)
         p.LoadPicture(path.c_str(), true, true);
         glFinish();
     }
-    if (p.GetImageWidth() != 800)
-        state.SkipWithError("backdrop did not load");
+    if (p.GetImageWidth() != 800) state.SkipWithError("backdrop did not load");
 }
 BENCHMARK(BM_LoadBackdropTga)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -5,13 +5,13 @@
 // the rasteriser threads.
 #include "effects/effects.h"
 #include "enemies/world.h"
+#include "font.h"
+#include "game.h"
+#include "graphic.h"
 #include "levels/catalogue.h"
 #include "levels/kamikaze.h"
 #include "levels/levelstore.h"
 #include "levels/sprites.h"
-#include "font.h"
-#include "game.h"
-#include "graphic.h"
 #include "mathutil.h"
 #include "platform/headless.h"
 #include "player/hud.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr float kWeapon4Power = 60;   // gauge 480: beams with needles, four shots a ship
+constexpr float kWeapon4Power = 60;  // gauge 480: beams with needles, four shots a ship
 
 bool OpenGame() {
     static bool open = false;
@@ -113,8 +113,8 @@ void DrawPool(Picture *sheet, const ShotRecord *pool, int count) {
     for (int i = 0; i < count; i++) {
         const ShotRecord &s = pool[i];
         if (s.active)
-            sheet->BlitAlpha(s.cellX1, s.cellY1, s.cellX2, s.cellY2, static_cast<int16_t>(s.x), static_cast<int16_t>(s.y),
-                             false, false);
+            sheet->BlitAlpha(s.cellX1, s.cellY1, s.cellX2, s.cellY2, static_cast<int16_t>(s.x),
+                             static_cast<int16_t>(s.y), false, false);
     }
 }
 
@@ -146,11 +146,13 @@ void BM_LevelFrameDrawingOnly(benchmark::State &state) {
             }
         // Ship, shadow and shield.
         glColor4f(0, 0, 0, 0.2f);
-        ship->shipPicture->BlitAlpha(0, 0, 46, 70, static_cast<int16_t>(x - 25), static_cast<int16_t>(y + 12), false, false);
+        ship->shipPicture->BlitAlpha(0, 0, 46, 70, static_cast<int16_t>(x - 25), static_cast<int16_t>(y + 12), false,
+                                     false);
         glColor4f(1, 1, 1, 1);
         ship->shipPicture->BlitAlpha(0, 0, 46, 70, x, y, false, false);
         sheet->BlitAlphaFx(313, 89, 381, 161, static_cast<int16_t>(x - 10), y, 30, 1, 0.2f, false, false);
-        sheet->BlitAlphaFx(397, 20, 477, 101, static_cast<int16_t>(x - 14), static_cast<int16_t>(y - 5), 60, 1, 0.8f, false, false);
+        sheet->BlitAlphaFx(397, 20, 477, 101, static_cast<int16_t>(x - 14), static_cast<int16_t>(y - 5), 60, 1, 0.8f,
+                           false, false);
         // Shots, score, power bar.
         DrawPool(sheet, ship->mainShots, kMainShotCount);
         DrawPool(sheet, ship->missiles, kMissileCount);
@@ -164,7 +166,11 @@ void BM_LevelFrameDrawingOnly(benchmark::State &state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelFrameDrawingOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LevelFrameDrawingOnly)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // ---- frames of the campaign itself ----
 // The eagle's way of scene 1 on the middle difficulty, started as the level loop
@@ -175,15 +181,15 @@ BENCHMARK(BM_LevelFrameDrawingOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisec
 // its first 2,400 with the most aliens on screen, found by a first play-through.
 struct CampaignCase {
     int32_t level;
-    int32_t bossType;       // played until this alien shows on screen, then 120 frames more; 0: none
+    int32_t bossType;  // played until this alien shows on screen, then 120 frames more; 0: none
 };
 const CampaignCase kCampaign[] = {
-    {1, 0},                 // jungle
-    {2, 0},                 // sea
-    {3, 0},                 // volcano, with its lava
-    {5, 0},                 // planet strips
-    {4, 8},                 // the spinner over the jungle
-    {6, 22},                // the final boss over the planet
+    {1, 0},   // jungle
+    {2, 0},   // sea
+    {3, 0},   // volcano, with its lava
+    {5, 0},   // planet strips
+    {4, 8},   // the spinner over the jungle
+    {6, 22},  // the final boss over the planet
 };
 constexpr int kSearchFrames = 2400;
 constexpr int kTimedFrames = 300;
@@ -235,7 +241,7 @@ void RestartLevel(int32_t level) {
     game.bannerX = 800;
     game.sceneComplete = 0;
     ClearSpareLayer();
-    game.levelCounter = level;   // as the level loop counts them
+    game.levelCounter = level;  // as the level loop counts them
     StartLevel(level);
     HoldKey("SPACE", true);
 }
@@ -313,7 +319,13 @@ void BM_CampaignFrame(benchmark::State &state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 // Each case takes a minute to set up: one timed run of a fixed length each.
-BENCHMARK(BM_CampaignFrame)->DenseRange(0, 5)->Iterations(kTimedFrames)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_CampaignFrame)
+    ->DenseRange(0, 5)
+    ->Iterations(kTimedFrames)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -11,53 +11,47 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <chrono>
 #include <ctime>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace fixtures;
 
 namespace {
 
-double ThreadCpuSeconds()
-{
+double ThreadCpuSeconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-double ProcessCpuSeconds()
-{
+double ProcessCpuSeconds() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-void PrepareBank()
-{
+void PrepareBank() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     UseHeadless();
     std::string folder = GetProgramFolder();
     std::string pack = std::string(TALVANE_BUILD_DIR) + "/data";
     if (access((pack + "/audio/shot.wav").c_str(), F_OK) == 0) {
-        symlink(pack.c_str(), (folder + "/data").c_str()); // an existing link or folder stays
+        symlink(pack.c_str(), (folder + "/data").c_str());  // an existing link or folder stays
         return;
     }
     static const char *paths[kSoundBankSize];
-    for (int i = 0; i < kSoundBankSize; i++)
-        paths[i] = kSoundBank[i].path;
+    for (int i = 0; i < kSoundBankSize; i++) paths[i] = kSoundBank[i].path;
     WriteBank(folder, paths, kSoundBankSize, 44100);
 }
 
-void BM_LoadSoundBank(benchmark::State &state)
-{
+void BM_LoadSoundBank(benchmark::State &state) {
     PrepareBank();
-    SoundClip keeper; // the device stays open, as during the game's start-up
+    SoundClip keeper;  // the device stays open, as during the game's start-up
     for (auto _ : state) {
         LoadSoundBank();
         state.PauseTiming();
@@ -69,13 +63,12 @@ BENCHMARK(BM_LoadSoundBank)->Unit(benchmark::kMillisecond);
 
 // Two seconds of a looping 44.1 kHz stereo music pulled at the pace of a device;
 // the process time less this thread's time is the refill thread's.
-void BM_MusicStream(benchmark::State &state)
-{
+void BM_MusicStream(benchmark::State &state) {
     UseHeadless();
     std::string path = MakeTempFolder() + "/music.ogg";
     WriteBytes(path, EncodeOgg(2, 44100, 44100 * 6, [](int i, int c) {
-        return static_cast<float>(0.3 * std::sin(i * (c ? 0.031 : 0.047)) + 0.2 * std::sin(i * 0.0023));
-    }));
+                   return static_cast<float>(0.3 * std::sin(i * (c ? 0.031 : 0.047)) + 0.2 * std::sin(i * 0.0023));
+               }));
     SoundClip keeper;
     double refillCpu = 0, mixCpu = 0, seconds = 0, deleteMs = 0;
     uint32_t refills = 0;
@@ -84,7 +77,7 @@ void BM_MusicStream(benchmark::State &state)
         clip->OpenStream(path.c_str());
         clip->SetVolume(100);
         clip->PlayStream(true);
-        const int chunk = 441; // 10 ms
+        const int chunk = 441;  // 10 ms
         auto start = std::chrono::steady_clock::now();
         double process0 = ProcessCpuSeconds(), thread0 = ThreadCpuSeconds();
         for (int i = 0; i < 200; i++) {
@@ -108,6 +101,6 @@ void BM_MusicStream(benchmark::State &state)
 }
 BENCHMARK(BM_MusicStream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -15,18 +15,16 @@
 
 namespace {
 
-double CpuSeconds()
-{
+double CpuSeconds() {
     rusage u;
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     bool still = argc > 1 && strcmp(argv[1], "still") == 0;
     double seconds = argc > 2 ? atof(argv[2]) : 5;
     platform = SdlPlatform();

@@ -18,9 +18,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Sizes and corners come from callers' floats: never an undefined conversion.
-int16_t TruncToInt16(float v)
-{
-    return static_cast<int16_t>(TruncToInt(v)); // kept to 16 bits, as the sizes are stored
+int16_t TruncToInt16(float v) {
+    return static_cast<int16_t>(TruncToInt(v));  // kept to 16 bits, as the sizes are stored
 }
 
 // Set by SetView: the view neither turns nor zooms nor shifts by part of a pixel.
@@ -30,23 +29,18 @@ bool IsWhole(float v) { return std::floor(v) == v; }
 
 // An unturned, unzoomed copy from whole texel corners lands texel for pixel in
 // the offscreen picture (drawn straight into a scaled window it would not).
-bool TexelForPixel(float x1, float y1, float x2, float y2)
-{
-    return viewWholePixels && DrawsPictureTexelForPixel() && IsWhole(x1) && IsWhole(y1) && IsWhole(x2) &&
-           IsWhole(y2);
+bool TexelForPixel(float x1, float y1, float x2, float y2) {
+    return viewWholePixels && DrawsPictureTexelForPixel() && IsWhole(x1) && IsWhole(y1) && IsWhole(x2) && IsWhole(y2);
 }
 
-void DisableTexturing()
-{
+void DisableTexturing() {
     glDisable(GL_TEXTURE_2D);
-    if (HasRectangleTextures())
-        glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    if (HasRectangleTextures()) glDisable(GL_TEXTURE_RECTANGLE_ARB);
 }
 
-} // namespace
+}  // namespace
 
-void Picture::SetView(float offsetX, float offsetY, float angle, float zoom, bool clear)
-{
+void Picture::SetView(float offsetX, float offsetY, float angle, float zoom, bool clear) {
     ForgetBoundTexture();
     float w = static_cast<float>(GetScreenWidth());
     float h = static_cast<float>(GetScreenHeight());
@@ -54,8 +48,7 @@ void Picture::SetView(float offsetX, float offsetY, float angle, float zoom, boo
     glLoadIdentity();
     glOrtho(0, w, 0, h, -100, 100);
     glMatrixMode(GL_MODELVIEW);
-    if (clear)
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (clear) glClear(GL_COLOR_BUFFER_BIT);
     float halfW = static_cast<float>(GetScreenWidth() / 2);
     float halfH = static_cast<float>(GetScreenHeight() / 2);
     glLoadIdentity();
@@ -68,24 +61,16 @@ void Picture::SetView(float offsetX, float offsetY, float angle, float zoom, boo
     viewWholePixels = angle == 0 && zoom == 1 && IsWhole(offsetX) && IsWhole(offsetY);
 }
 
-void Picture::ResetView()
-{
-    SetView(0, 0, 0, 1, false);
-}
+void Picture::ResetView() { SetView(0, 0, 0, 1, false); }
 
-void Picture::SetClearColor(float r, float g, float b, float a)
-{
-    glClearColor(r, g, b, a);
-}
+void Picture::SetClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
 
-bool Picture::IsDrawable() const
-{
+bool Picture::IsDrawable() const {
     // An empty picture draws nothing; GL would show an incomplete texture as a white box.
     return imageWidth > 0 && imageHeight > 0 && textureName != 0;
 }
 
-void Picture::TexturePoint(float x, float y) const
-{
+void Picture::TexturePoint(float x, float y) const {
     if (textureTarget == GL_TEXTURE_2D)
         glTexCoord2f(x / textureWidth, y / textureHeight);
     else
@@ -96,8 +81,7 @@ void Picture::TexturePoint(float x, float y) const
 // in the GL frame (y up), its corners optionally turned and zoomed by `turn`.
 // flipX swaps the source's left and right columns, flipY its top and bottom rows.
 void Picture::SendQuad(float x1, float y1, float x2, float y2, float left, float top, bool flipX, bool flipY,
-                       const QuadTurn *turn) const
-{
+                       const QuadTurn *turn) const {
     int16_t w = TruncToInt16(x2 - x1), h = TruncToInt16(y2 - y1);
     float uLeft = flipX ? x2 : x1, uRight = flipX ? x1 : x2;
     float vTop = flipY ? y2 : y1, vBottom = flipY ? y1 : y2;
@@ -119,27 +103,22 @@ void Picture::SendQuad(float x1, float y1, float x2, float y2, float left, float
     glEnd();
 }
 
-void Picture::BindBlended()
-{
+void Picture::BindBlended() {
     Bind();
     glEnable(GL_BLEND);
     glBlendFunc(blendSource, blendDestination);
 }
 
-void Picture::Blit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY)
-{
-    if (!IsDrawable())
-        return;
+void Picture::Blit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY) {
+    if (!IsDrawable()) return;
     Bind();
     glDisable(GL_BLEND);
     FilterFor(TexelForPixel(x1, y1, x2, y2));
     SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), flipX, flipY, nullptr);
 }
 
-void Picture::BlitAlpha(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY)
-{
-    if (!IsDrawable())
-        return;
+void Picture::BlitAlpha(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipX, bool flipY) {
+    if (!IsDrawable()) return;
     BindBlended();
     FilterFor(TexelForPixel(x1, y1, x2, y2));
     SendQuad(x1, y1, x2, y2, dx, static_cast<float>(GetScreenHeight() - dy), flipX, flipY, nullptr);
@@ -150,17 +129,14 @@ void Picture::BlitAlpha(float x1, float y1, float x2, float y2, int16_t dx, int1
 // driver flush the quads gathered so far, and one flush per sprite is what made
 // hundreds of sprites slow on a software rasteriser. The result is the same quad.
 void Picture::BlitAlphaFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle, float zoom,
-                          float alpha, bool flipX, bool flipY)
-{
-    if (zoom == 0 || alpha <= 0 || !IsDrawable())
-        return;
+                          float alpha, bool flipX, bool flipY) {
+    if (zoom == 0 || alpha <= 0 || !IsDrawable()) return;
     float hw = (x2 - x1) / 2;
     float hh = (y2 - y1) / 2;
     float top = static_cast<float>(GetScreenHeight() - dy);
     bool transformed = angle != 0 || zoom != 1;
 
-    if (alpha != 1)
-        glColor4f(1, 1, 1, alpha);
+    if (alpha != 1) glColor4f(1, 1, 1, alpha);
     BindBlended();
     FilterFor(!transformed && TexelForPixel(x1, y1, x2, y2));
     if (transformed) {
@@ -168,16 +144,15 @@ void Picture::BlitAlphaFx(float x1, float y1, float x2, float y2, int16_t dx, in
         float radians = static_cast<float>(angle * kPi / 180.0);
         float c = angle != 0 ? std::cos(radians) : 1.0f, s = angle != 0 ? std::sin(radians) : 0.0f;
         QuadTurn turn{dx + hw, top - hh, c * zoom, s * zoom};
-        SendQuad(x1, y1, x2, y2, static_cast<float>(TruncToInt(-hw)), static_cast<float>(TruncToInt(hh)), flipX,
-                 flipY, &turn);
+        SendQuad(x1, y1, x2, y2, static_cast<float>(TruncToInt(-hw)), static_cast<float>(TruncToInt(hh)), flipX, flipY,
+                 &turn);
     } else {
         SendQuad(x1, y1, x2, y2, dx, top, flipX, flipY, nullptr);
     }
     glColor4f(1, 1, 1, 1);
 }
 
-void Picture::DrawRect(float x1, float y1, float x2, float y2, float r, float g, float b, float a)
-{
+void Picture::DrawRect(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
     float screenH = static_cast<float>(GetScreenHeight());
     float top = screenH - y1, bottom = screenH - y2;
     ForgetBoundTexture();
@@ -202,8 +177,7 @@ void Picture::DrawRect(float x1, float y1, float x2, float y2, float r, float g,
     glColor4f(1, 1, 1, 1);
 }
 
-void Picture::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a)
-{
+void Picture::DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
     float screenH = static_cast<float>(GetScreenHeight());
     ForgetBoundTexture();
     glEnable(GL_BLEND);
@@ -218,8 +192,7 @@ void Picture::DrawLine(float x1, float y1, float x2, float y2, float r, float g,
     glColor4f(1, 1, 1, 1);
 }
 
-bool Picture::GrabScreen()
-{
+bool Picture::GrabScreen() {
     size_t sw = static_cast<size_t>(std::max<int>(GetScreenWidth(), 0));
     size_t sh = static_cast<size_t>(std::max<int>(GetScreenHeight(), 0));
     size_t p = PowerOfTwoSide(std::max(sw, sh));

@@ -6,5 +6,5 @@
 #include <cstddef>
 #include <cstdio>
 
-FILE *OpenFile(const char *path, const char *mode); // only reads fall back to the case-insensitive match
-bool ResolveFilePath(const char *path, char *out, size_t size); // true: out names an existing file
+FILE *OpenFile(const char *path, const char *mode);              // only reads fall back to the case-insensitive match
+bool ResolveFilePath(const char *path, char *out, size_t size);  // true: out names an existing file

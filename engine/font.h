@@ -12,10 +12,10 @@ public:
     BitmapFont(const BitmapFont &) = delete;
     BitmapFont &operator=(const BitmapFont &) = delete;
 
-    void SetAlpha(float alpha);                     // opacity of the following draws
+    void SetAlpha(float alpha);  // opacity of the following draws
     void DrawText(const char *text, int x, int y, int spacing);
     void DrawTextCentred(const char *text, int left, int right, int y, int spacing);
-    int MeasureText(const char *text, int spacing) const; // -1: nothing to measure
+    int MeasureText(const char *text, int spacing) const;  // -1: nothing to measure
     void DrawNumber(int value, int x, int y, int spacing);
     Picture *GetPicture() const { return picture; }
 

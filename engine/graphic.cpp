@@ -34,58 +34,45 @@ constexpr size_t kMaxSide = 65535;
 
 bool HasRectangleTarget() { return HasRectangleTextures(); }
 
-void SetFilter(GLenum target, GLint filter)
-{
+void SetFilter(GLenum target, GLint filter) {
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
 }
 
-void SetWrap(GLenum target, bool tiled)
-{
+void SetWrap(GLenum target, bool tiled) {
     GLint mode = tiled ? GL_REPEAT : GL_CLAMP;
     glTexParameteri(target, GL_TEXTURE_WRAP_S, mode);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, mode);
 }
 
-size_t MaxTextureSide(GLenum target)
-{
+size_t MaxTextureSide(GLenum target) {
     GLint side = 0;
     glGetIntegerv(target == GL_TEXTURE_2D ? GL_MAX_TEXTURE_SIZE : GL_MAX_RECTANGLE_TEXTURE_SIZE_ARB, &side);
     return side > 0 ? std::min(static_cast<size_t>(side), kMaxSide) : kMaxSide;
 }
 
-void ClearGLErrors()
-{
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; i++) {
-    }
+void ClearGLErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; i++) {}
 }
 
-} // namespace
+}  // namespace
 
-size_t Picture::PowerOfTwoSide(size_t side)
-{
+size_t Picture::PowerOfTwoSide(size_t side) {
     size_t p = 2;
-    do
-        p *= 2;
+    do p *= 2;
     while (p < side);
     return p;
 }
 
-Picture::Picture()
-    : blendSource(GL_SRC_ALPHA), blendDestination(GL_ONE_MINUS_SRC_ALPHA), textureTarget(GL_TEXTURE_2D)
-{
+Picture::Picture() : blendSource(GL_SRC_ALPHA), blendDestination(GL_ONE_MINUS_SRC_ALPHA), textureTarget(GL_TEXTURE_2D) {
     if (state.screenWidth == 0)
         ShowErrorBox("Screen Dimensions not specified, you will not see anything",
                      "Picture::SetScreenSize Not Called!");
 }
 
-Picture::~Picture()
-{
-    FreePicture();
-}
+Picture::~Picture() { FreePicture(); }
 
-void Picture::SetScreenSize(int16_t width, int16_t height, int16_t depth)
-{
+void Picture::SetScreenSize(int16_t width, int16_t height, int16_t depth) {
     state.screenWidth = width;
     state.screenHeight = height;
     state.screenDepth = depth;
@@ -103,32 +90,24 @@ int16_t Picture::GetScreenWidth() { return state.screenWidth; }
 int16_t Picture::GetScreenHeight() { return state.screenHeight; }
 int16_t Picture::GetScreenDepth() { return state.screenDepth; }
 
-void Picture::ForgetBoundTexture()
-{
-    state.boundTexture = -1;
-}
+void Picture::ForgetBoundTexture() { state.boundTexture = -1; }
 
-void Picture::ContextDestroyed()
-{
+void Picture::ContextDestroyed() {
     state.contextLive = false;
     state.boundTexture = -1;
 }
 
-void Picture::SetTextureQuality(bool smooth)
-{
+void Picture::SetTextureQuality(bool smooth) {
     state.smooth = smooth;
     GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     SetFilter(GL_TEXTURE_2D, filter);
-    if (HasRectangleTarget())
-        SetFilter(GL_TEXTURE_RECTANGLE_ARB, filter);
+    if (HasRectangleTarget()) SetFilter(GL_TEXTURE_RECTANGLE_ARB, filter);
 }
 
-bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha)
-{
+bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha) {
     FreePicture();
     // The extension is tested on a lower-cased copy; the file opens as named.
-    if (!ImageTypeForPath(path))
-        return false;
+    if (!ImageTypeForPath(path)) return false;
 
     DecodedImage image;
     bool held = false;
@@ -174,12 +153,10 @@ bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha)
             uint8_t *dst = stagingPixels + y * texW * 4;
             memcpy(dst, image.rgba + y * rowBytes, rowBytes);
             if (!hasAlpha)
-                for (size_t x = 0; x < w; x++)
-                    dst[x * 4 + 3] = 255;
+                for (size_t x = 0; x < w; x++) dst[x * 4 + 3] = 255;
         }
     }
-    if (held)
-        platform->FreeImage(&image);
+    if (held) platform->FreeImage(&image);
 
     imageWidth = static_cast<float>(w);
     imageHeight = static_cast<float>(h);
@@ -193,8 +170,7 @@ bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha)
     glGenTextures(1, &name);
     textureName = name;
     glDisable(GL_TEXTURE_2D);
-    if (HasRectangleTarget())
-        glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    if (HasRectangleTarget()) glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glEnable(target);
     glBindTexture(target, name);
     state.boundTexture = static_cast<int32_t>(name);
@@ -204,8 +180,7 @@ bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha)
         ClearGLErrors();
         glTexImage2D(target, 0, internal, static_cast<GLsizei>(texW), static_cast<GLsizei>(texH), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, stagingPixels);
-        if (glGetError() != GL_NO_ERROR)
-            imageWidth = imageHeight = 0; // the driver could not hold it: draw nothing
+        if (glGetError() != GL_NO_ERROR) imageWidth = imageHeight = 0;  // the driver could not hold it: draw nothing
     }
     SetTextureQuality(state.smooth);
     SetWrap(target, tiled);
@@ -216,8 +191,7 @@ bool Picture::LoadPicture(const char *path, bool highQuality, bool keepAlpha)
     return true;
 }
 
-void Picture::FreePicture()
-{
+void Picture::FreePicture() {
     free(stagingPixels);
     stagingPixels = nullptr;
     if (textureName != 0) {
@@ -225,18 +199,14 @@ void Picture::FreePicture()
         if (state.contextLive && contextGeneration == state.contextGeneration) {
             GLuint name = textureName;
             glDeleteTextures(1, &name);
-            if (state.boundTexture == static_cast<int32_t>(name))
-                state.boundTexture = -1;
+            if (state.boundTexture == static_cast<int32_t>(name)) state.boundTexture = -1;
         }
         textureName = 0;
     }
     imageWidth = imageHeight = 0;
 }
 
-void Picture::MarkContext()
-{
-    contextGeneration = state.contextGeneration;
-}
+void Picture::MarkContext() { contextGeneration = state.contextGeneration; }
 
 float Picture::GetImageWidth() const { return imageWidth; }
 float Picture::GetImageHeight() const { return imageHeight; }
@@ -245,17 +215,14 @@ float Picture::GetTextureHeight() const { return textureHeight; }
 uint32_t Picture::GetTextureTarget() const { return textureTarget; }
 uint32_t Picture::GetTextureName() const { return textureName; }
 
-void Picture::SetTiling(bool tiledFlag)
-{
+void Picture::SetTiling(bool tiledFlag) {
     tiled = tiledFlag;
-    if (textureName == 0)
-        return;
+    if (textureName == 0) return;
     Bind();
     SetWrap(textureTarget, tiled);
 }
 
-void Picture::SetAlphaMode(bool normal)
-{
+void Picture::SetAlphaMode(bool normal) {
     blendSource = GL_SRC_ALPHA;
     blendDestination = normal ? GL_ONE_MINUS_SRC_ALPHA : GL_DST_ALPHA;
 }
@@ -263,19 +230,15 @@ void Picture::SetAlphaMode(bool normal)
 // Texel for pixel, the linear filter gives each texel exactly: the nearest one
 // gives the same pixels for much less of the software rasteriser's work.
 // Unchanged values cost nothing: the driver ignores them.
-void Picture::FilterFor(bool texelForPixel)
-{
+void Picture::FilterFor(bool texelForPixel) {
     SetFilter(textureTarget, smooth && !texelForPixel ? GL_LINEAR : GL_NEAREST);
 }
 
-void Picture::Bind()
-{
-    if (state.boundTexture == static_cast<int32_t>(textureName))
-        return;
+void Picture::Bind() {
+    if (state.boundTexture == static_cast<int32_t>(textureName)) return;
     GLenum other = textureTarget == GL_TEXTURE_2D ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D;
     glEnable(textureTarget);
-    if (other == GL_TEXTURE_2D || HasRectangleTarget())
-        glDisable(other);
+    if (other == GL_TEXTURE_2D || HasRectangleTarget()) glDisable(other);
     glBindTexture(textureTarget, textureName);
     state.boundTexture = static_cast<int32_t>(textureName);
 }

@@ -15,12 +15,12 @@ public:
     IniFile(const IniFile &) = delete;
     IniFile &operator=(const IniFile &) = delete;
 
-    bool Load(const char *path);                    // false: missing, empty or too large
-    bool GetString(const char *section, const char *key, char *out, uint32_t outSize); // value cut to outSize - 1
-    int32_t GetInt(const char *section, const char *key); // 0 when missing; saturates to int32
+    bool Load(const char *path);  // false: missing, empty or too large
+    bool GetString(const char *section, const char *key, char *out, uint32_t outSize);  // value cut to outSize - 1
+    int32_t GetInt(const char *section, const char *key);  // 0 when missing; saturates to int32
 
 private:
     char path[kPathSize];
-    char *text = nullptr;                           // the file and one terminating zero
+    char *text = nullptr;  // the file and one terminating zero
     size_t size = 0;
 };

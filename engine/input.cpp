@@ -30,68 +30,52 @@ bool joystickCaptured[2];
 
 bool IsValidJoystick(int8_t n) { return n == 0 || n == 1; }
 
-bool IsScancodeDown(int code)
-{
-    return code > 0 && platform && platform->IsScancodeDown(code);
-}
+bool IsScancodeDown(int code) { return code > 0 && platform && platform->IsScancodeDown(code); }
 
-JoystickReading ReadCaptured(int8_t n)
-{
-    if (!IsValidJoystick(n) || !joystickCaptured[n] || !platform)
-        return JoystickReading();
+JoystickReading ReadCaptured(int8_t n) {
+    if (!IsValidJoystick(n) || !joystickCaptured[n] || !platform) return JoystickReading();
     JoystickReading r = platform->ReadJoystick(n);
     return r.ok ? r : JoystickReading();
 }
 
 // Screen size of the picture the mouse is mapped into.
-void PictureSize(int *w, int *h)
-{
+void PictureSize(int *w, int *h) {
     *w = Picture::GetScreenWidth() > 0 ? Picture::GetScreenWidth() : 800;
     *h = Picture::GetScreenHeight() > 0 ? Picture::GetScreenHeight() : 600;
 }
 
 // Rounds toward minus infinity, so positions left of or above the picture stay
 // negative both ways instead of folding onto its first row or column.
-long long FloorDiv(long long a, long long b)
-{
+long long FloorDiv(long long a, long long b) {
     long long q = a / b;
     return a % b != 0 && (a < 0) != (b < 0) ? q - 1 : q;
 }
 
 // Window coordinate v in a span [origin, origin + span) mapped onto 0..size.
-int MapIntoPicture(int v, int origin, int span, int size)
-{
-    if (span <= 0)
-        return v - origin;
+int MapIntoPicture(int v, int origin, int span, int size) {
+    if (span <= 0) return v - origin;
     return static_cast<int>(FloorDiv(static_cast<long long>(v - origin) * size, span));
 }
 
-int MapIntoWindow(int v, int origin, int span, int size)
-{
-    if (size <= 0)
-        return v + origin;
+int MapIntoWindow(int v, int origin, int span, int size) {
+    if (size <= 0) return v + origin;
     // The centre of the window pixels that show picture pixel v.
     return origin + static_cast<int>(FloorDiv(static_cast<long long>(v) * span + span / 2, size));
 }
 
 // The pointer in picture pixels, and the left button.
-void ReadMouse(int *pictureX, int *pictureY, bool *leftDown)
-{
+void ReadMouse(int *pictureX, int *pictureY, bool *leftDown) {
     int x = 0, y = 0, w, h;
     bool down = false;
-    if (platform)
-        platform->GetMouse(&x, &y, &down);
+    if (platform) platform->GetMouse(&x, &y, &down);
     PictureSize(&w, &h);
     PictureRect r = GetPictureRect();
-    if (pictureX)
-        *pictureX = MapIntoPicture(x, r.x, r.w, w);
-    if (pictureY)
-        *pictureY = MapIntoPicture(y, r.y, r.h, h);
-    if (leftDown)
-        *leftDown = down;
+    if (pictureX) *pictureX = MapIntoPicture(x, r.x, r.w, w);
+    if (pictureY) *pictureY = MapIntoPicture(y, r.y, r.h, h);
+    if (leftDown) *leftDown = down;
 }
 
-} // namespace
+}  // namespace
 
 const KeyRow kKeyTable[kKeyCount] = {
     {0, 0, HidLeft, 0},
@@ -99,10 +83,10 @@ const KeyRow kKeyTable[kKeyCount] = {
     {2, 0, HidDown, 0},
     {3, 0, HidRight, 0},
     {4, 0, HidSpace, 0},
-    {5, 0, HidLeftShift, HidRightShift},   // either shift, as the layout translation merges them
+    {5, 0, HidLeftShift, HidRightShift},  // either shift, as the layout translation merges them
     {6, 0, HidRightShift, HidLeftShift},
     {7, 0, HidReturn, 0},
-    {8, 0, HidRightCtrl, HidLeftCtrl},     // either control
+    {8, 0, HidRightCtrl, HidLeftCtrl},  // either control
     {9, 0, HidLeftCtrl, HidRightCtrl},
     {10, 0, FCode(1), 0},
     {11, 0, FCode(2), 0},
@@ -171,7 +155,7 @@ const KeyRow kKeyTable[kKeyCount] = {
     {74, 0, HidPadPeriod, 0},
     {75, 0, HidPadDivide, 0},
     {76, 0, HidClear, 0},
-    {77, 0, HidLeftAlt, HidRightAlt},       // one alt code covers both keys
+    {77, 0, HidLeftAlt, HidRightAlt},  // one alt code covers both keys
     {78, 0, HidLeftGui, 0},
     {79, 0, HidRightGui, 0},
     {80, 0, HidNumLock, 0},
@@ -189,22 +173,16 @@ const KeyRow kKeyTable[kKeyCount] = {
     {92, 0, HidApostrophe, 0},
 };
 
-void InitInput(const GameWindow *)
-{
-    joystickCaptured[0] = joystickCaptured[1] = false;
-}
+void InitInput(const GameWindow *) { joystickCaptured[0] = joystickCaptured[1] = false; }
 
-bool IsKeyDown(uint8_t id)
-{
-    if (id >= kKeyCount)
-        return false;
+bool IsKeyDown(uint8_t id) {
+    if (id >= kKeyCount) return false;
     const KeyRow &row = kKeyTable[id];
     int code = row.scancode;
     if (row.letter && platform) {
         // Letters follow the layout: the key that types the letter, wherever it sits.
         int mapped = platform->ScancodeForLetter(row.letter);
-        if (mapped > 0)
-            code = mapped;
+        if (mapped > 0) code = mapped;
     }
     return IsScancodeDown(code) || IsScancodeDown(row.alternate);
 }
@@ -212,100 +190,91 @@ bool IsKeyDown(uint8_t id)
 namespace {
 
 // Pumps the window and sleeps about 1 ms a pass, so a wait costs no core.
-template <typename Held> void WaitOut(Held held)
-{
+template <typename Held>
+void WaitOut(Held held) {
     for (;;) {
         ProcessEvents();
-        if (!held() || IsQuitRequested())
-            return;
-        if (platform)
-            platform->Delay(1);
+        if (!held() || IsQuitRequested()) return;
+        if (platform) platform->Delay(1);
     }
 }
 
-} // namespace
+}  // namespace
 
-void WaitKeyReleased(uint8_t id)
-{
+void WaitKeyReleased(uint8_t id) {
     WaitOut([id] { return IsKeyDown(id); });
 }
 
-void WaitWhile(bool (*held)())
-{
-    if (held)
-        WaitOut(held);
+void WaitWhile(bool (*held)()) {
+    if (held) WaitOut(held);
 }
 
-int GetMouseX()
-{
+int GetMouseX() {
     int x = 0;
     ReadMouse(&x, nullptr, nullptr);
     return x;
 }
 
-int GetMouseY()
-{
+int GetMouseY() {
     int y = 0;
     ReadMouse(nullptr, &y, nullptr);
     return y;
 }
 
-bool IsMouseButtonDown()
-{
+bool IsMouseButtonDown() {
     bool down = false;
     ReadMouse(nullptr, nullptr, &down);
     return down;
 }
 
-void SetMousePosition(int x, int y)
-{
-    if (!platform)
-        return;
+void SetMousePosition(int x, int y) {
+    if (!platform) return;
     int w, h;
     PictureSize(&w, &h);
     PictureRect r = GetPictureRect();
     platform->WarpMouse(MapIntoWindow(x, r.x, r.w, w), MapIntoWindow(y, r.y, r.h, h));
 }
 
-void ShowMouseCursor()
-{
-    if (platform)
-        platform->ShowCursor(true);
+void ShowMouseCursor() {
+    if (platform) platform->ShowCursor(true);
 }
 
-void HideMouseCursor()
-{
-    if (platform)
-        platform->ShowCursor(false);
+void HideMouseCursor() {
+    if (platform) platform->ShowCursor(false);
 }
 
-bool CaptureJoystick(int8_t n)
-{
-    if (!IsValidJoystick(n))
-        return false;
+bool CaptureJoystick(int8_t n) {
+    if (!IsValidJoystick(n)) return false;
     ReleaseJoystick(n);
-    if (platform && platform->OpenJoystick(n))
-        joystickCaptured[n] = true;
+    if (platform && platform->OpenJoystick(n)) joystickCaptured[n] = true;
     return joystickCaptured[n];
 }
 
-void ReleaseJoystick(int8_t n)
-{
-    if (!IsValidJoystick(n))
-        return;
-    if (joystickCaptured[n] && platform)
-        platform->CloseJoystick(n);
+void ReleaseJoystick(int8_t n) {
+    if (!IsValidJoystick(n)) return;
+    if (joystickCaptured[n] && platform) platform->CloseJoystick(n);
     joystickCaptured[n] = false;
 }
 
 // A stick counts only when pushed to its stop; everything between reads as centred.
-bool IsJoystickLeft(int8_t n) { JoystickReading r = ReadCaptured(n); return r.ok && r.x <= 10; }
-bool IsJoystickRight(int8_t n) { JoystickReading r = ReadCaptured(n); return r.ok && r.x > 65500; }
-bool IsJoystickUp(int8_t n) { JoystickReading r = ReadCaptured(n); return r.ok && r.y <= 10; }
-bool IsJoystickDown(int8_t n) { JoystickReading r = ReadCaptured(n); return r.ok && r.y > 65500; }
+bool IsJoystickLeft(int8_t n) {
+    JoystickReading r = ReadCaptured(n);
+    return r.ok && r.x <= 10;
+}
+bool IsJoystickRight(int8_t n) {
+    JoystickReading r = ReadCaptured(n);
+    return r.ok && r.x > 65500;
+}
+bool IsJoystickUp(int8_t n) {
+    JoystickReading r = ReadCaptured(n);
+    return r.ok && r.y <= 10;
+}
+bool IsJoystickDown(int8_t n) {
+    JoystickReading r = ReadCaptured(n);
+    return r.ok && r.y > 65500;
+}
 
-bool IsJoystickButtonDown(int8_t n, uint32_t mask)
-{
+bool IsJoystickButtonDown(int8_t n, uint32_t mask) {
     JoystickReading r = ReadCaptured(n);
     return r.ok && (r.buttons & mask) != 0;
 }

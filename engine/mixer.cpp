@@ -16,8 +16,8 @@ struct MixerBuffer {
     PcmFormat format = {};
     std::vector<uint8_t> data;
     uint32_t frames = 0;
-    uint64_t position = 0;   // frames, 32.32 fixed point
-    uint64_t step = 0;       // source frames per device frame, 32.32
+    uint64_t position = 0;  // frames, 32.32 fixed point
+    uint64_t step = 0;      // source frames per device frame, 32.32
     bool playing = false;
     bool looping = false;
     int32_t attenuation = 0;
@@ -41,40 +41,32 @@ struct MixerState {
 
 MixerState mixer;
 
-float GainOf(int32_t hundredthsDb)
-{
-    if (hundredthsDb <= kMixerSilence)
-        return 0.0f;
+float GainOf(int32_t hundredthsDb) {
+    if (hundredthsDb <= kMixerSilence) return 0.0f;
     return std::pow(10.0f, static_cast<float>(hundredthsDb) / 2000.0f);
 }
 
-void UpdateGains(MixerBuffer *b)
-{
+void UpdateGains(MixerBuffer *b) {
     // Pan attenuates the far side only, so the centre keeps the full level.
     b->gainLeft = GainOf(b->attenuation + std::min(0, -b->pan));
     b->gainRight = GainOf(b->attenuation + std::min(0, b->pan));
 }
 
-float SampleAt(const MixerBuffer *b, uint32_t frame, int channel)
-{
+float SampleAt(const MixerBuffer *b, uint32_t frame, int channel) {
     const uint8_t *p = b->data.data() + static_cast<size_t>(frame) * b->format.blockAlign;
-    if (b->format.bitsPerSample == 8)
-        return static_cast<float>((static_cast<int>(p[channel]) - 128) * 256);
+    if (b->format.bitsPerSample == 8) return static_cast<float>((static_cast<int>(p[channel]) - 128) * 256);
     int16_t s;
     memcpy(&s, p + channel * 2, 2);
     return static_cast<float>(s);
 }
 
-bool Crossed(uint32_t from, uint64_t to, uint32_t mark, uint32_t frames)
-{
+bool Crossed(uint32_t from, uint64_t to, uint32_t mark, uint32_t frames) {
     // Positions are unwrapped: reaching byte 0 again after the end counts as reaching it.
-    return (from < mark && mark <= to) ||
-           (static_cast<uint64_t>(from) < static_cast<uint64_t>(mark) + frames &&
-            static_cast<uint64_t>(mark) + frames <= to);
+    return (from < mark && mark <= to) || (static_cast<uint64_t>(from) < static_cast<uint64_t>(mark) + frames &&
+                                           static_cast<uint64_t>(mark) + frames <= to);
 }
 
-void MixVoice(MixerBuffer *b, float *accum, int frames)
-{
+void MixVoice(MixerBuffer *b, float *accum, int frames) {
     const bool stereo = b->format.channels == 2;
     for (int k = 0; k < frames; k++) {
         uint32_t i = static_cast<uint32_t>(b->position >> 32);
@@ -99,8 +91,7 @@ void MixVoice(MixerBuffer *b, float *accum, int frames)
         b->position += b->step;
         uint64_t reached = b->position >> 32;
         for (int n = 0; n < b->notifyCount; n++)
-            if (Crossed(i, reached, b->notifyFrames[n], b->frames))
-                b->notify(b->notifyUser, n);
+            if (Crossed(i, reached, b->notifyFrames[n], b->frames)) b->notify(b->notifyUser, n);
         if (reached >= b->frames) {
             if (!b->looping) {
                 b->playing = false;
@@ -113,32 +104,24 @@ void MixVoice(MixerBuffer *b, float *accum, int frames)
     }
 }
 
-void AudioCallback(void *, int16_t *out, int frames)
-{
-    MixerRender(out, frames);
-}
+void AudioCallback(void *, int16_t *out, int frames) { MixerRender(out, frames); }
 
-} // namespace
+}  // namespace
 
-bool IsPcmFormatPlayable(const PcmFormat &f)
-{
+bool IsPcmFormatPlayable(const PcmFormat &f) {
     return f.formatTag == 1 && (f.channels == 1 || f.channels == 2) &&
            (f.bitsPerSample == 8 || f.bitsPerSample == 16) && f.samplesPerSec > 0 &&
            f.blockAlign == f.channels * f.bitsPerSample / 8;
 }
 
-bool MixerOpen()
-{
-    if (!platform || !platform->OpenAudio)
-        return false;
+bool MixerOpen() {
+    if (!platform || !platform->OpenAudio) return false;
     {
         std::lock_guard<std::mutex> hold(mixer.lock);
-        if (mixer.open)
-            return true;
+        if (mixer.open) return true;
     }
     int rate = 0;
-    if (!platform->OpenAudio(AudioCallback, nullptr, &rate) || rate <= 0)
-        return false;
+    if (!platform->OpenAudio(AudioCallback, nullptr, &rate) || rate <= 0) return false;
     std::lock_guard<std::mutex> hold(mixer.lock);
     mixer.open = true;
     mixer.rate = rate;
@@ -147,12 +130,10 @@ bool MixerOpen()
     return true;
 }
 
-void MixerClose()
-{
+void MixerClose() {
     {
         std::lock_guard<std::mutex> hold(mixer.lock);
-        if (!mixer.open)
-            return;
+        if (!mixer.open) return;
         mixer.open = false;
         mixer.rate = 0;
     }
@@ -160,20 +141,17 @@ void MixerClose()
     platform->CloseAudio();
 }
 
-bool MixerIsOpen()
-{
+bool MixerIsOpen() {
     std::lock_guard<std::mutex> hold(mixer.lock);
     return mixer.open;
 }
 
-int MixerDeviceRate()
-{
+int MixerDeviceRate() {
     std::lock_guard<std::mutex> hold(mixer.lock);
     return mixer.rate;
 }
 
-void MixerRender(int16_t *out, int frames)
-{
+void MixerRender(int16_t *out, int frames) {
     constexpr int kBlock = 512;
     float accum[2 * kBlock];
     while (frames > 0) {
@@ -182,8 +160,7 @@ void MixerRender(int16_t *out, int frames)
         {
             std::lock_guard<std::mutex> hold(mixer.lock);
             for (MixerBuffer *b : mixer.buffers)
-                if (b->playing && b->frames > 0)
-                    MixVoice(b, accum, n);
+                if (b->playing && b->frames > 0) MixVoice(b, accum, n);
         }
         for (int k = 0; k < 2 * n; k++)
             out[k] = static_cast<int16_t>(std::clamp(std::lrint(accum[k]), -32768L, 32767L));
@@ -192,10 +169,8 @@ void MixerRender(int16_t *out, int frames)
     }
 }
 
-MixerBuffer *MixerCreateBuffer(const PcmFormat &format, uint32_t size)
-{
-    if (!IsPcmFormatPlayable(format) || size == 0)
-        return nullptr;
+MixerBuffer *MixerCreateBuffer(const PcmFormat &format, uint32_t size) {
+    if (!IsPcmFormatPlayable(format) || size == 0) return nullptr;
     MixerBuffer *b = new MixerBuffer;
     b->format = format;
     // Silence is 0 for 16-bit samples and 128 for unsigned 8-bit ones.
@@ -211,118 +186,89 @@ MixerBuffer *MixerCreateBuffer(const PcmFormat &format, uint32_t size)
     return b;
 }
 
-void MixerReleaseBuffer(MixerBuffer *buffer)
-{
-    if (!buffer)
-        return;
+void MixerReleaseBuffer(MixerBuffer *buffer) {
+    if (!buffer) return;
     {
         std::lock_guard<std::mutex> hold(mixer.lock);
         auto it = std::find(mixer.buffers.begin(), mixer.buffers.end(), buffer);
-        if (it != mixer.buffers.end())
-            mixer.buffers.erase(it);
+        if (it != mixer.buffers.end()) mixer.buffers.erase(it);
     }
     delete buffer;
 }
 
-bool MixerWrite(MixerBuffer *buffer, uint32_t offset, const void *data, uint32_t size)
-{
-    if (!buffer)
-        return false;
+bool MixerWrite(MixerBuffer *buffer, uint32_t offset, const void *data, uint32_t size) {
+    if (!buffer) return false;
     std::lock_guard<std::mutex> hold(mixer.lock);
-    if (offset > buffer->data.size() || size > buffer->data.size() - offset)
-        return false;
+    if (offset > buffer->data.size() || size > buffer->data.size() - offset) return false;
     memcpy(buffer->data.data() + offset, data, size);
     return true;
 }
 
-bool MixerFill(MixerBuffer *buffer, uint32_t offset, uint8_t value, uint32_t size)
-{
-    if (!buffer)
-        return false;
+bool MixerFill(MixerBuffer *buffer, uint32_t offset, uint8_t value, uint32_t size) {
+    if (!buffer) return false;
     std::lock_guard<std::mutex> hold(mixer.lock);
-    if (offset > buffer->data.size() || size > buffer->data.size() - offset)
-        return false;
+    if (offset > buffer->data.size() || size > buffer->data.size() - offset) return false;
     memset(buffer->data.data() + offset, value, size);
     return true;
 }
 
-void MixerPlay(MixerBuffer *buffer, bool loop)
-{
-    if (!buffer)
-        return;
+void MixerPlay(MixerBuffer *buffer, bool loop) {
+    if (!buffer) return;
     std::lock_guard<std::mutex> hold(mixer.lock);
     buffer->playing = true;
     buffer->looping = loop;
 }
 
-void MixerStop(MixerBuffer *buffer)
-{
-    if (!buffer)
-        return;
+void MixerStop(MixerBuffer *buffer) {
+    if (!buffer) return;
     std::lock_guard<std::mutex> hold(mixer.lock);
     buffer->playing = false;
 }
 
-void MixerSetPosition(MixerBuffer *buffer, uint32_t bytePos)
-{
-    if (!buffer)
-        return;
+void MixerSetPosition(MixerBuffer *buffer, uint32_t bytePos) {
+    if (!buffer) return;
     std::lock_guard<std::mutex> hold(mixer.lock);
     uint32_t frame = bytePos / buffer->format.blockAlign;
     buffer->position = static_cast<uint64_t>(std::min(frame, buffer->frames)) << 32;
 }
 
-uint32_t MixerGetPosition(MixerBuffer *buffer)
-{
-    if (!buffer)
-        return 0;
+uint32_t MixerGetPosition(MixerBuffer *buffer) {
+    if (!buffer) return 0;
     std::lock_guard<std::mutex> hold(mixer.lock);
     return static_cast<uint32_t>(buffer->position >> 32) * buffer->format.blockAlign;
 }
 
-bool MixerIsPlaying(MixerBuffer *buffer)
-{
-    if (!buffer)
-        return false;
+bool MixerIsPlaying(MixerBuffer *buffer) {
+    if (!buffer) return false;
     std::lock_guard<std::mutex> hold(mixer.lock);
     return buffer->playing;
 }
 
-void MixerSetAttenuation(MixerBuffer *buffer, int32_t hundredthsDb)
-{
-    if (!buffer)
-        return;
+void MixerSetAttenuation(MixerBuffer *buffer, int32_t hundredthsDb) {
+    if (!buffer) return;
     std::lock_guard<std::mutex> hold(mixer.lock);
     buffer->attenuation = std::clamp(hundredthsDb, kMixerSilence, 0);
     UpdateGains(buffer);
 }
 
-int32_t MixerGetAttenuation(MixerBuffer *buffer)
-{
-    if (!buffer)
-        return kMixerSilence;
+int32_t MixerGetAttenuation(MixerBuffer *buffer) {
+    if (!buffer) return kMixerSilence;
     std::lock_guard<std::mutex> hold(mixer.lock);
     return buffer->attenuation;
 }
 
-void MixerSetPan(MixerBuffer *buffer, int32_t hundredthsDb)
-{
-    if (!buffer)
-        return;
+void MixerSetPan(MixerBuffer *buffer, int32_t hundredthsDb) {
+    if (!buffer) return;
     std::lock_guard<std::mutex> hold(mixer.lock);
     buffer->pan = std::clamp(hundredthsDb, -10000, 10000);
     UpdateGains(buffer);
 }
 
-bool MixerSetNotifications(MixerBuffer *buffer, const uint32_t *positions, int count,
-                           MixerNotify notify, void *user)
-{
-    if (!buffer || count < 0 || count > kMixerMaxNotify || (count > 0 && !notify))
-        return false;
+bool MixerSetNotifications(MixerBuffer *buffer, const uint32_t *positions, int count, MixerNotify notify, void *user) {
+    if (!buffer || count < 0 || count > kMixerMaxNotify || (count > 0 && !notify)) return false;
     std::lock_guard<std::mutex> hold(mixer.lock);
     for (int i = 0; i < count; i++) {
-        if (positions[i] >= buffer->data.size())
-            return false;
+        if (positions[i] >= buffer->data.size()) return false;
         buffer->notifyFrames[i] = positions[i] / buffer->format.blockAlign;
     }
     buffer->notifyCount = count;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct PcmFormat {
-    uint16_t formatTag;      // 1 = PCM
+    uint16_t formatTag;  // 1 = PCM
     uint16_t channels;
     uint32_t samplesPerSec;
     uint32_t avgBytesPerSec;
@@ -23,28 +23,27 @@ struct MixerBuffer;
 typedef void (*MixerNotify)(void *user, int index);
 
 constexpr int kMixerMaxNotify = 4;
-constexpr int32_t kMixerSilence = -10000; // attenuation in hundredths of a dB
+constexpr int32_t kMixerSilence = -10000;  // attenuation in hundredths of a dB
 
-bool IsPcmFormatPlayable(const PcmFormat &format); // PCM, 1-2 channels, 8/16 bits, rate > 0, consistent block
+bool IsPcmFormatPlayable(const PcmFormat &format);  // PCM, 1-2 channels, 8/16 bits, rate > 0, consistent block
 
-bool MixerOpen();                    // false: no output device
+bool MixerOpen();  // false: no output device
 void MixerClose();
 bool MixerIsOpen();
-int MixerDeviceRate();               // 0 while closed
-void MixerRender(int16_t *stereoOut, int frames); // what the audio callback plays
+int MixerDeviceRate();                             // 0 while closed
+void MixerRender(int16_t *stereoOut, int frames);  // what the audio callback plays
 
-MixerBuffer *MixerCreateBuffer(const PcmFormat &format, uint32_t size); // silent, stopped, at 0; null: no device
-void MixerReleaseBuffer(MixerBuffer *buffer);                           // stops it first
+MixerBuffer *MixerCreateBuffer(const PcmFormat &format, uint32_t size);  // silent, stopped, at 0; null: no device
+void MixerReleaseBuffer(MixerBuffer *buffer);                            // stops it first
 bool MixerWrite(MixerBuffer *buffer, uint32_t offset, const void *data, uint32_t size);
 bool MixerFill(MixerBuffer *buffer, uint32_t offset, uint8_t value, uint32_t size);
-void MixerPlay(MixerBuffer *buffer, bool loop);                         // from the current position
-void MixerStop(MixerBuffer *buffer);                                    // the position stays
+void MixerPlay(MixerBuffer *buffer, bool loop);  // from the current position
+void MixerStop(MixerBuffer *buffer);             // the position stays
 void MixerSetPosition(MixerBuffer *buffer, uint32_t bytePos);
-uint32_t MixerGetPosition(MixerBuffer *buffer);                         // in bytes
+uint32_t MixerGetPosition(MixerBuffer *buffer);  // in bytes
 bool MixerIsPlaying(MixerBuffer *buffer);
-void MixerSetAttenuation(MixerBuffer *buffer, int32_t hundredthsDb);    // 0 = full, -10000 = silent
+void MixerSetAttenuation(MixerBuffer *buffer, int32_t hundredthsDb);  // 0 = full, -10000 = silent
 int32_t MixerGetAttenuation(MixerBuffer *buffer);
-void MixerSetPan(MixerBuffer *buffer, int32_t hundredthsDb);            // < 0 quietens the right side
+void MixerSetPan(MixerBuffer *buffer, int32_t hundredthsDb);  // < 0 quietens the right side
 // notify(user, i) whenever playback reaches byte positions[i]; count 0 removes them.
-bool MixerSetNotifications(MixerBuffer *buffer, const uint32_t *positions, int count,
-                           MixerNotify notify, void *user);
+bool MixerSetNotifications(MixerBuffer *buffer, const uint32_t *positions, int count, MixerNotify notify, void *user);

@@ -29,16 +29,14 @@ const ov_callbacks kMemoryCallbacks = {MemoryRead, MemorySeek, MemoryClose, Memo
 std::mutex streamsLock;
 std::vector<SoundClip *> streams;
 
-} // namespace
+}  // namespace
 
-size_t MemoryRead(void *dest, size_t size, size_t count, void *source)
-{
+size_t MemoryRead(void *dest, size_t size, size_t count, void *source) {
     MemoryFile *f = static_cast<MemoryFile *>(source);
-    if (count != 0 && size > SIZE_MAX / count)
-        return 0;
+    if (count != 0 && size > SIZE_MAX / count) return 0;
     size_t bytes = size * count;
     if (f->position >= f->length) {
-        errno = 0; // the decoder takes a 0 with errno set for a read error, not the end
+        errno = 0;  // the decoder takes a 0 with errno set for a read error, not the end
         return 0;
     }
     size_t n = std::min<size_t>(bytes, static_cast<size_t>(f->length - f->position));
@@ -47,15 +45,21 @@ size_t MemoryRead(void *dest, size_t size, size_t count, void *source)
     return n;
 }
 
-int MemorySeek(void *source, int64_t offset, int origin)
-{
+int MemorySeek(void *source, int64_t offset, int origin) {
     MemoryFile *f = static_cast<MemoryFile *>(source);
     int64_t base;
     switch (origin) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = f->position; break;
-    case SEEK_END: base = f->length; break;
-    default: return -1;
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = f->position;
+        break;
+    case SEEK_END:
+        base = f->length;
+        break;
+    default:
+        return -1;
     }
     // Offsets come from the decoder reading file data: keep the sum from overflowing.
     int64_t target = offset > 0 ? (base > INT64_MAX - offset ? INT64_MAX : base + offset)
@@ -68,11 +72,9 @@ int MemoryClose(void *) { return -1; }
 
 long MemoryTell(void *source) { return static_cast<long>(static_cast<MemoryFile *>(source)->position); }
 
-bool OpenMemoryDecoder(MemoryFile *file, OggVorbis_File *decoder, PcmFormat *format)
-{
+bool OpenMemoryDecoder(MemoryFile *file, OggVorbis_File *decoder, PcmFormat *format) {
     // A failed open clears the decoder itself.
-    if (ov_open_callbacks(file, decoder, nullptr, 0, kMemoryCallbacks) != 0)
-        return false;
+    if (ov_open_callbacks(file, decoder, nullptr, 0, kMemoryCallbacks) != 0) return false;
     vorbis_info *info = ov_info(decoder, -1);
     if (!info) {
         ov_clear(decoder);
@@ -87,8 +89,7 @@ bool OpenMemoryDecoder(MemoryFile *file, OggVorbis_File *decoder, PcmFormat *for
     return true;
 }
 
-void SoundClip::WakeStreams()
-{
+void SoundClip::WakeStreams() {
     std::lock_guard<std::mutex> hold(streamsLock);
     for (SoundClip *clip : streams) {
         std::lock_guard<std::mutex> wakeHold(clip->wakeLock);
@@ -96,8 +97,7 @@ void SoundClip::WakeStreams()
     }
 }
 
-void SoundClip::OnNotify(void *user, int index)
-{
+void SoundClip::OnNotify(void *user, int index) {
     SoundClip *clip = static_cast<SoundClip *>(user);
     std::lock_guard<std::mutex> hold(clip->wakeLock);
     if (index == 0)
@@ -107,12 +107,10 @@ void SoundClip::OnNotify(void *user, int index)
     clip->wake.notify_all();
 }
 
-bool SoundClip::OpenStream(const char *path)
-{
+bool SoundClip::OpenStream(const char *path) {
     ReleaseAll();
-    musicFlag = true; // only now: a refill thread of the previous stream reads it
-    if (!path || !ReadWholeFile(path))
-        return false;
+    musicFlag = true;  // only now: a refill thread of the previous stream reads it
+    if (!path || !ReadWholeFile(path)) return false;
 
     decoder = new OggVorbis_File;
     decoderOpen = OpenMemoryDecoder(&file, decoder, &streamFormat);
@@ -122,21 +120,18 @@ bool SoundClip::OpenStream(const char *path)
         return false;
     }
     file.position = 0;
-    if (!decodeScratch)
-        decodeScratch.reset(new uint8_t[kStreamHalfSize]);
+    if (!decodeScratch) decodeScratch.reset(new uint8_t[kStreamHalfSize]);
 
-    if (!CreateCopy(0, kStreamBufferSize, streamFormat))
-        return false;
+    if (!CreateCopy(0, kStreamBufferSize, streamFormat)) return false;
     ov_time_seek(decoder, 0.0);
     MixerSetPosition(buffers[0], 0);
     SetPan(0);
     return true;
 }
 
-void SoundClip::PlayStream(bool loop)
-{
+void SoundClip::PlayStream(bool loop) {
     StopRefillThread();
-    if (!buffers[0] || !decoderOpen)         // a sample, not a stream
+    if (!buffers[0] || !decoderOpen)  // a sample, not a stream
         return;
     ov_time_seek(decoder, 0.0);
     MixerStop(buffers[0]);
@@ -157,8 +152,7 @@ void SoundClip::PlayStream(bool loop)
     OnNotify(this, 0);
 }
 
-void SoundClip::StartRefillThread()
-{
+void SoundClip::StartRefillThread() {
     ready.store(false, std::memory_order_release);
     stopRequest.store(false, std::memory_order_release);
     refills.store(0, std::memory_order_release);
@@ -173,20 +167,17 @@ void SoundClip::StartRefillThread()
     } catch (...) {
         return;
     }
-    while (!ready.load(std::memory_order_acquire))
-        std::this_thread::yield();
+    while (!ready.load(std::memory_order_acquire)) std::this_thread::yield();
     std::lock_guard<std::mutex> hold(streamsLock);
     streams.push_back(this);
 }
 
-void SoundClip::StopRefillThread()
-{
+void SoundClip::StopRefillThread() {
     ready.store(false, std::memory_order_release);
     stopRequest.store(true, std::memory_order_release);
     MixerStop(buffers[0]);
     MixerSetPosition(buffers[0], 0);
-    if (!refillThread.joinable())
-        return;
+    if (!refillThread.joinable()) return;
     {
         std::lock_guard<std::mutex> hold(streamsLock);
         streams.erase(std::remove(streams.begin(), streams.end(), this), streams.end());
@@ -199,11 +190,10 @@ void SoundClip::StopRefillThread()
     MixerSetNotifications(buffers[0], nullptr, 0, nullptr, nullptr);
 }
 
-void SoundClip::RefillThread()
-{
+void SoundClip::RefillThread() {
     static const uint32_t marks[2] = {0, kStreamHalfSize};
     if (platform && platform->RaiseThreadPriority)
-        platform->RaiseThreadPriority();     // refills must not wait behind the game's frame
+        platform->RaiseThreadPriority();  // refills must not wait behind the game's frame
     if (!MixerSetNotifications(buffers[0], marks, 2, OnNotify, this)) {
         ready.store(true, std::memory_order_release);
         return;
@@ -216,8 +206,7 @@ void SoundClip::RefillThread()
         bool came = wake.wait_for(hold, kWakeWait, [&] {
             return entered || stopRequest.load(std::memory_order_acquire) || MusicMaster() != lastMaster;
         });
-        if (!came || !entered)
-            return false;
+        if (!came || !entered) return false;
         entered = false;
         return true;
     };
@@ -228,21 +217,19 @@ void SoundClip::RefillThread()
             lastMaster = master;
         }
         if (waitFor(enteredHalf0)) {
-            RefillHalf(1); // playback has just entered half 0
+            RefillHalf(1);  // playback has just entered half 0
             std::this_thread::yield();
         }
         if (waitFor(enteredHalf1)) {
             RefillHalf(0);
             std::this_thread::yield();
         }
-        if (!buffers[0] || stopRequest.load(std::memory_order_acquire))
-            return;
+        if (!buffers[0] || stopRequest.load(std::memory_order_acquire)) return;
         std::this_thread::yield();
     }
 }
 
-void SoundClip::RefillHalf(int half)
-{
+void SoundClip::RefillHalf(int half) {
     memset(decodeScratch.get(), 0, kStreamHalfSize);
     long last = 1;
     if (!ended.load(std::memory_order_acquire)) {
@@ -270,16 +257,13 @@ void SoundClip::RefillHalf(int half)
     // would only find the end and leave a whole half of silence at every loop.
     if (last > 0 && loopFlag.load(std::memory_order_acquire) && ov_pcm_tell(decoder) == ov_pcm_total(decoder, -1))
         ov_time_seek(decoder, 0.0);
-    if (last < 0)
-        memset(decodeScratch.get(), 0, kStreamHalfSize);
+    if (last < 0) memset(decodeScratch.get(), 0, kStreamHalfSize);
     MixerWrite(buffers[0], static_cast<uint32_t>(half) * kStreamHalfSize, decodeScratch.get(), kStreamHalfSize);
-    if (ended.load(std::memory_order_acquire))
-        StopAtEnd();
+    if (ended.load(std::memory_order_acquire)) StopAtEnd();
     refills.fetch_add(1, std::memory_order_release);
 }
 
-void SoundClip::StopAtEnd()
-{
+void SoundClip::StopAtEnd() {
     MixerStop(buffers[0]);
     MixerFill(buffers[0], 0, 0, kStreamBufferSize);
     ov_time_seek(decoder, 0.0);

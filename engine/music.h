@@ -17,9 +17,9 @@ struct MemoryFile {
     int64_t position = 0;
 };
 
-size_t MemoryRead(void *dest, size_t size, size_t count, void *source); // bytes copied
-int MemorySeek(void *source, int64_t offset, int origin);               // SEEK_SET/CUR/END; 0, clamped to the data
-int MemoryClose(void *source);                                          // -1: the data stays with its clip
+size_t MemoryRead(void *dest, size_t size, size_t count, void *source);  // bytes copied
+int MemorySeek(void *source, int64_t offset, int origin);                // SEEK_SET/CUR/END; 0, clamped to the data
+int MemoryClose(void *source);                                           // -1: the data stays with its clip
 long MemoryTell(void *source);
 
 // Opens the decoder on the whole file in memory through the reader above and gives the

@@ -33,7 +33,7 @@ struct FramebufferCalls {
 
 struct WindowState {
     int16_t width = 0, height = 0;
-    int16_t colourDepth = -1;           // recorded only: the desktop's depth is never changed
+    int16_t colourDepth = -1;  // recorded only: the desktop's depth is never changed
     bool fullScreen = false;
     bool quit = false;
     bool probe = false;
@@ -49,14 +49,14 @@ struct WindowState {
     // that never gets the focus (no window manager) must not freeze the game.
     bool focused = true;
     bool minimised = false;
-    bool inFlip = false;                // a paint inside FlipScreen only swaps
-    bool exposed = false;               // uncovered since the last present
-    bool pictureKept = false;           // the last present's frame is still there to show
-    bool directOneToOne = false;        // straight into the window, pixel for pixel
-    int presentedW = 0, presentedH = 0; // the drawable the last present filled
+    bool inFlip = false;                 // a paint inside FlipScreen only swaps
+    bool exposed = false;                // uncovered since the last present
+    bool pictureKept = false;            // the last present's frame is still there to show
+    bool directOneToOne = false;         // straight into the window, pixel for pixel
+    int presentedW = 0, presentedH = 0;  // the drawable the last present filled
 
     FramebufferCalls fb;
-    GLuint framebuffer = 0;             // the offscreen picture; 0 = drawing goes to the window
+    GLuint framebuffer = 0;  // the offscreen picture; 0 = drawing goes to the window
     GLuint colourBuffer = 0;
 };
 
@@ -66,19 +66,16 @@ const char *const kProbeBanner = "talvane.invalid  Vexa Game Library.";
 
 // The core name first, then the older extension's, which has "EXT" on the end.
 template <typename T>
-bool Lookup(T *out, const char *name)
-{
+bool Lookup(T *out, const char *name) {
     char extName[64];
     snprintf(extName, sizeof extName, "%sEXT", name);
     void *p = platform->GetProcAddress(name);
-    if (!p)
-        p = platform->GetProcAddress(extName);
+    if (!p) p = platform->GetProcAddress(extName);
     *out = reinterpret_cast<T>(p);
     return p != nullptr;
 }
 
-bool LoadFramebufferCalls(FramebufferCalls *f)
-{
+bool LoadFramebufferCalls(FramebufferCalls *f) {
     bool ok = true;
     ok &= Lookup(&f->genFramebuffers, "glGenFramebuffers");
     ok &= Lookup(&f->deleteFramebuffers, "glDeleteFramebuffers");
@@ -94,10 +91,8 @@ bool LoadFramebufferCalls(FramebufferCalls *f)
 }
 
 // An RGB colour buffer of the picture's size: no alpha, so destination alpha reads 1.
-void MakeOffscreen()
-{
-    if (!LoadFramebufferCalls(&win.fb))
-        return;
+void MakeOffscreen() {
+    if (!LoadFramebufferCalls(&win.fb)) return;
     FramebufferCalls &f = win.fb;
     f.genFramebuffers(1, &win.framebuffer);
     f.genRenderbuffers(1, &win.colourBuffer);
@@ -113,8 +108,7 @@ void MakeOffscreen()
     }
 }
 
-void FreeOffscreen()
-{
+void FreeOffscreen() {
     if (win.framebuffer && win.contextReady) {
         win.fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
         win.fb.deleteFramebuffers(1, &win.framebuffer);
@@ -124,10 +118,8 @@ void FreeOffscreen()
 }
 
 // The picture's place in an area of the given size: as large as fits, aspect kept, centred.
-PictureRect Letterbox(int areaW, int areaH)
-{
-    if (areaW <= 0 || areaH <= 0 || win.width <= 0 || win.height <= 0)
-        return {0, 0, win.width, win.height};
+PictureRect Letterbox(int areaW, int areaH) {
+    if (areaW <= 0 || areaH <= 0 || win.width <= 0 || win.height <= 0) return {0, 0, win.width, win.height};
     long long w = areaW, h = static_cast<long long>(areaW) * win.height / win.width;
     if (h > areaH) {
         h = areaH;
@@ -137,8 +129,7 @@ PictureRect Letterbox(int areaW, int areaH)
             static_cast<int>(h)};
 }
 
-PictureRect DrawableRect()
-{
+PictureRect DrawableRect() {
     int w = 0, h = 0;
     platform->GetDrawableSize(&w, &h);
     return Letterbox(w, h);
@@ -146,18 +137,15 @@ PictureRect DrawableRect()
 
 // Without an offscreen picture the game draws straight into the window, through
 // a viewport that letterboxes it the same way.
-void ApplyDirectViewport()
-{
-    if (win.framebuffer || !win.contextReady)
-        return;
+void ApplyDirectViewport() {
+    if (win.framebuffer || !win.contextReady) return;
     PictureRect r = DrawableRect();
     glViewport(r.x, r.y, r.w, r.h);
     win.directOneToOne = r.x == 0 && r.y == 0 && r.w == win.width && r.h == win.height;
 }
 
 // Straight into the window: keep its alpha at 1 for the additive blend.
-void KeepWindowAlphaOpaque()
-{
+void KeepWindowAlphaOpaque() {
     GLint alphaBits = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     if (alphaBits > 0) {
@@ -174,15 +162,14 @@ void KeepWindowAlphaOpaque()
 // swap copies (so the frame stays in the back buffer for a grab): for the software
 // rasteriser that saves a full-screen copy a frame, most of what presenting costs
 // it. Everywhere else they go into the offscreen picture.
-void ChooseDrawTarget()
-{
+void ChooseDrawTarget() {
     int w = 0, h = 0;
     platform->GetDrawableSize(&w, &h);
     bool offscreen = !platform->SwapKeepsBackBuffer() || w != win.width || h != win.height;
     if (offscreen != (win.framebuffer != 0)) {
-        win.pictureKept = false;   // what was shown is not in the new target
+        win.pictureKept = false;  // what was shown is not in the new target
         if (offscreen)
-            MakeOffscreen();       // failing, frames go straight into the window after all
+            MakeOffscreen();  // failing, frames go straight into the window after all
         else
             FreeOffscreen();
     }
@@ -196,8 +183,7 @@ void ChooseDrawTarget()
 
 // Scales the offscreen picture into the window and swaps; the offscreen picture
 // keeps the frame, so a grab right after the flip still sees it.
-void Present()
-{
+void Present() {
     if (win.framebuffer) {
         PictureRect r = DrawableRect();
         int dw = r.w + 2 * r.x, dh = r.h + 2 * r.y;
@@ -212,8 +198,8 @@ void Present()
             glClearColor(clear[0], clear[1], clear[2], clear[3]);
         }
         bool same = r.w == win.width && r.h == win.height;
-        f.blitFramebuffer(0, 0, win.width, win.height, r.x, r.y, r.x + r.w, r.y + r.h,
-                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+        f.blitFramebuffer(0, 0, win.width, win.height, r.x, r.y, r.x + r.w, r.y + r.h, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
         platform->SwapBuffers();
         f.bindFramebuffer(GL_FRAMEBUFFER, win.framebuffer);
     } else {
@@ -228,21 +214,29 @@ bool IsForeground() { return win.focused && !win.minimised; }
 
 // The window lost what it showed (uncovered, resized, a new mode): the offscreen
 // picture still holds the frame, so showing it again is enough.
-bool NeedsPresent()
-{
+bool NeedsPresent() {
     int w = 0, h = 0;
     platform->GetDrawableSize(&w, &h);
     return win.exposed || w != win.presentedW || h != win.presentedH;
 }
 
-void HandleEvent(const PlatformEvent &ev)
-{
+void HandleEvent(const PlatformEvent &ev) {
     switch (ev.type) {
-    case PlatformEventType::Quit: win.quit = true; break;    // the window stays until deleted
-    case PlatformEventType::FocusGained: win.focused = true; break;
-    case PlatformEventType::FocusLost: win.focused = false; break;
-    case PlatformEventType::Minimized: win.minimised = true; break;
-    case PlatformEventType::Restored: win.minimised = false; break;
+    case PlatformEventType::Quit:
+        win.quit = true;
+        break;  // the window stays until deleted
+    case PlatformEventType::FocusGained:
+        win.focused = true;
+        break;
+    case PlatformEventType::FocusLost:
+        win.focused = false;
+        break;
+    case PlatformEventType::Minimized:
+        win.minimised = true;
+        break;
+    case PlatformEventType::Restored:
+        win.minimised = false;
+        break;
     case PlatformEventType::Expose:
         // In front, the next frame repaints anyway (a repeated frame presents
         // again). Behind, show the last frame; inside a flip that is only a
@@ -255,17 +249,16 @@ void HandleEvent(const PlatformEvent &ev)
                 FlipScreen(true, true);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 // How far the clock is into its current millisecond, in microseconds.
-uint32_t MicrosecondsIntoTick()
-{
+uint32_t MicrosecondsIntoTick() {
     uint64_t frequency = platform->CounterFrequency();
-    if (frequency == 0)
-        return 0;
-    uint64_t part = platform->Counter() % frequency;   // keeps the product in 64 bits
+    if (frequency == 0) return 0;
+    uint64_t part = platform->Counter() % frequency;  // keeps the product in 64 bits
     return static_cast<uint32_t>(part * 1000000 / frequency % 1000);
 }
 
@@ -273,56 +266,45 @@ uint32_t MicrosecondsIntoTick()
 // last flip: one sleep to the tick itself, not a spin, so a capped frame wakes
 // once and leaves the cores to the rasteriser and everyone else. Woken early,
 // it sleeps again; it never returns before the period is up.
-void WaitForFramePeriod(uint32_t t0)
-{
-    if (t0 - win.lastFlip > win.framePeriod)
-        return;
+void WaitForFramePeriod(uint32_t t0) {
+    if (t0 - win.lastFlip > win.framePeriod) return;
     for (;;) {
         uint32_t elapsed = GetMilliseconds() - win.lastFlip;
-        if (elapsed >= win.framePeriod)
-            return;
+        if (elapsed >= win.framePeriod) return;
         uint32_t left = win.framePeriod - elapsed;
         platform->DelayMicroseconds(left * 1000 - MicrosecondsIntoTick());
     }
 }
 
-void WaitWhileInactive()
-{
+void WaitWhileInactive() {
     while (!IsForeground() && !win.quit && platform->HasWindow()) {
         PlatformEvent ev;
-        if (platform->WaitEvent(&ev, 100))
-            HandleEvent(ev);
+        if (platform->WaitEvent(&ev, 100)) HandleEvent(ev);
     }
 }
 
-void LowerCopy(const char *s, char *out, size_t size)
-{
+void LowerCopy(const char *s, char *out, size_t size) {
     size_t i = 0;
-    for (; s && s[i] && i + 1 < size; i++)
-        out[i] = static_cast<char>(tolower(static_cast<unsigned char>(s[i])));
+    for (; s && s[i] && i + 1 < size; i++) out[i] = static_cast<char>(tolower(static_cast<unsigned char>(s[i])));
     out[i] = 0;
 }
 
 // Windows' generic renderer and Mesa's slow rasterisers cannot hold the frame
 // rate; llvmpipe can, so it counts as accelerated.
-bool IsSoftwareRenderer(const char *vendor, const char *renderer)
-{
-    return strstr(vendor, "microsoft corporation") || strstr(renderer, "gdi generic") ||
-           strstr(renderer, "softpipe") || strstr(renderer, "swrast");
+bool IsSoftwareRenderer(const char *vendor, const char *renderer) {
+    return strstr(vendor, "microsoft corporation") || strstr(renderer, "gdi generic") || strstr(renderer, "softpipe") ||
+           strstr(renderer, "swrast");
 }
 
-void ReadRenderer()
-{
+void ReadRenderer() {
     char vendor[512], renderer[512];
     LowerCopy(platform->GetGLString(GL_VENDOR), vendor, sizeof vendor);
     LowerCopy(platform->GetGLString(GL_RENDERER), renderer, sizeof renderer);
     win.rendererRead = true;
-    if (IsSoftwareRenderer(vendor, renderer))
-        win.hardware = false;
+    if (IsSoftwareRenderer(vendor, renderer)) win.hardware = false;
 }
 
-void ReportContextFailure(WindowResult result)
-{
+void ReportContextFailure(WindowResult result) {
     switch (result) {
     case WindowResult::NoPixelFormat:
         ShowErrorBox("Could not initialize openGL", "Please install your video drivers");
@@ -334,37 +316,32 @@ void ReportContextFailure(WindowResult result)
     case WindowResult::NoCurrent:
         ShowErrorBox("Could not make  openGL Context", "OpenGl error");
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-} // namespace
+}  // namespace
 
-GameWindow::GameWindow()
-{
+GameWindow::GameWindow() {
     win.fullScreen = false;
     win.quit = false;
 }
 
-GameWindow::~GameWindow()
-{
+GameWindow::~GameWindow() {
     // The software rasteriser's threads may still be drawing the last frame, into
     // textures about to be freed and with shader code that goes with the context:
     // let them finish first. A window destroyed from outside leaves exactly that.
-    if (win.contextReady)
-        glFinish();
+    if (win.contextReady) glFinish();
     ShowMouseCursor();
     FreeOffscreen();
     Picture::ContextDestroyed();
-    if (platform)
-        platform->CloseWindow();
+    if (platform) platform->CloseWindow();
     win.contextReady = false;
     win.quit = true;
 }
 
-bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool windowed,
-                        const char *title)
-{
+bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool windowed, const char *title) {
     if (win.contextReady) {
         // One window at a time: the old context and everything in it go first.
         FreeOffscreen();
@@ -390,19 +367,17 @@ bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool
     win.directOneToOne = false;
 
     char icon[kPathSize] = {};
-    if (!win.probe)
-        snprintf(icon, sizeof icon, "%s", GetDataPath("resources/icon.bmp"));
+    if (!win.probe) snprintf(icon, sizeof icon, "%s", GetDataPath("resources/icon.bmp"));
     WindowResult result = platform->OpenWindow(width, height, win.fullScreen, title, icon);
-    if (result == WindowResult::NoWindow)
-        return false;
+    if (result == WindowResult::NoWindow) return false;
     InitInput(this);
     ReportContextFailure(result);
     win.contextReady = result == WindowResult::Ok;
 
     const char *extensions = platform->GetGLString(GL_EXTENSIONS);
     extensions = extensions ? extensions : "";
-    win.rectangleTextures = strstr(extensions, "GL_EXT_texture_rectangle") ||
-                            strstr(extensions, "GL_NV_texture_rectangle");
+    win.rectangleTextures =
+        strstr(extensions, "GL_EXT_texture_rectangle") || strstr(extensions, "GL_NV_texture_rectangle");
     if (win.contextReady) {
         win.swapControl = platform->SetSwapInterval(1);
         ChooseDrawTarget();
@@ -433,10 +408,8 @@ bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool
 namespace {
 
 // Both ways a frame ends: shown anew, or the picture of the last one kept.
-void EndFrame(bool repeat, bool waitWhileInactive, bool resetView)
-{
-    if (!platform)
-        return;
+void EndFrame(bool repeat, bool waitWhileInactive, bool resetView) {
+    if (!platform) return;
     if (win.inFlip) {
         Present();
         return;
@@ -447,55 +420,42 @@ void EndFrame(bool repeat, bool waitWhileInactive, bool resetView)
         Present();
     else
         platform->RepeatFrame();
-    if (resetView)
-        Picture::ResetView();
+    if (resetView) Picture::ResetView();
     ProcessEvents();
     WaitForFramePeriod(t0);
     win.lastFlip = GetMilliseconds();
-    if (waitWhileInactive)
-        WaitWhileInactive();
+    if (waitWhileInactive) WaitWhileInactive();
     win.inFlip = false;
 }
 
-} // namespace
+}  // namespace
 
 void FlipScreen(bool waitWhileInactive, bool resetView) { EndFrame(false, waitWhileInactive, resetView); }
 
 // Straight into the window, a window that lost its picture needs a new frame.
-bool CanRepeatFrame()
-{
+bool CanRepeatFrame() {
     return win.contextReady && win.pictureKept && platform && platform->HasWindow() &&
            (win.framebuffer || !NeedsPresent());
 }
 
-void RepeatFrame(bool waitWhileInactive, bool resetView)
-{
-    EndFrame(CanRepeatFrame(), waitWhileInactive, resetView);
-}
+void RepeatFrame(bool waitWhileInactive, bool resetView) { EndFrame(CanRepeatFrame(), waitWhileInactive, resetView); }
 
-void ProcessEvents()
-{
-    if (!platform)
-        return;
+void ProcessEvents() {
+    if (!platform) return;
     // Everything pending: SDL does not merge queued events, and a close must not wait its turn.
     PlatformEvent ev;
-    while (platform->PollEvent(&ev))
-        HandleEvent(ev);
+    while (platform->PollEvent(&ev)) HandleEvent(ev);
 }
 
 bool IsQuitRequested() { return win.quit; }
 
-void RequestQuit()
-{
+void RequestQuit() {
     win.quit = true;
-    if (platform)
-        platform->PushQuit();
+    if (platform) platform->PushQuit();
 }
 
-void SetFullScreen(bool fullScreen)
-{
-    if (win.fullScreen == fullScreen || !platform || !platform->HasWindow())
-        return;
+void SetFullScreen(bool fullScreen) {
+    if (win.fullScreen == fullScreen || !platform || !platform->HasWindow()) return;
     platform->SetFullScreen(fullScreen);
     win.fullScreen = fullScreen;
     if (win.contextReady) {
@@ -504,8 +464,7 @@ void SetFullScreen(bool fullScreen)
     }
 }
 
-bool ProbeAcceleration()
-{
+bool ProbeAcceleration() {
     if (!win.rendererRead && platform) {
         GameWindow *probe = new GameWindow;
         win.probe = true;
@@ -523,10 +482,8 @@ bool DrawsPictureTexelForPixel() { return win.framebuffer != 0 || win.directOneT
 
 bool IsWindowOpen() { return platform && platform->HasWindow(); }
 
-PictureRect GetPictureRect()
-{
+PictureRect GetPictureRect() {
     int w = 0, h = 0;
-    if (platform && platform->HasWindow())
-        platform->GetWindowSize(&w, &h);
+    if (platform && platform->HasWindow()) platform->GetWindowSize(&w, &h);
     return Letterbox(w, h);
 }

@@ -9,13 +9,13 @@
 class GameWindow {
 public:
     GameWindow();
-    ~GameWindow();                                  // releases context and window, sets the quit flag
+    ~GameWindow();  // releases context and window, sets the quit flag
 
     bool Create(int16_t width, int16_t height, int16_t colourDepth, bool windowed,
-                const char *title);                 // true: an OpenGL context is current
+                const char *title);  // true: an OpenGL context is current
 };
 
-void FlipScreen(bool waitWhileInactive, bool resetView); // once per frame, after all drawing
+void FlipScreen(bool waitWhileInactive, bool resetView);  // once per frame, after all drawing
 // A frame that would draw exactly what the last one drew (a menu holding still):
 // nothing is drawn or swapped, the window keeps the picture (shown again if it was
 // uncovered or resized), and events and the frame cap run as in FlipScreen. Only
@@ -23,14 +23,14 @@ void FlipScreen(bool waitWhileInactive, bool resetView); // once per frame, afte
 // the last flip.
 bool CanRepeatFrame();
 void RepeatFrame(bool waitWhileInactive, bool resetView);
-void ProcessEvents();                               // handles what is pending; never blocks
+void ProcessEvents();  // handles what is pending; never blocks
 bool IsQuitRequested();
 void RequestQuit();
 void SetFullScreen(bool fullScreen);
-bool ProbeAcceleration();                           // false: only a slow software renderer
+bool ProbeAcceleration();  // false: only a slow software renderer
 bool HasRectangleTextures();
-bool IsWindowOpen();                                // a window exists (not just a context)
-bool DrawsPictureTexelForPixel();                   // frames go into the offscreen picture, unscaled
+bool IsWindowOpen();               // a window exists (not just a context)
+bool DrawsPictureTexelForPixel();  // frames go into the offscreen picture, unscaled
 
 // Where the 800 x 600 picture sits inside the window, in window coordinates;
 // input uses it to map the pointer back into picture pixels.

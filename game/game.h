@@ -21,37 +21,37 @@ class PlayerShip;
 
 struct GameRecord {
     // Start-up settings and the window (shell).
-    uint8_t windowed = 1;      // 1 = windowed, 0 = full screen ("fullscreen.stt")
-    uint8_t useGamepad = 0;    // 1 = joystick 0 is used ("gamepad.stt")
+    uint8_t windowed = 1;    // 1 = windowed, 0 = full screen ("fullscreen.stt")
+    uint8_t useGamepad = 0;  // 1 = joystick 0 is used ("gamepad.stt")
     GameWindow *window = nullptr;
 
     // Preferences (shell).
-    Preferences preferences;               // the 84-byte image of "preferences.raw"
+    Preferences preferences;  // the 84-byte image of "preferences.raw"
 
     // Sound bank (shell).
-    SoundClip *sounds[kSoundBankSize] = {};   // indexed by SoundId, in load order
-    SoundClip *music = nullptr;               // none while no music plays
-    char musicName[kPathSize] = {};           // the full path of the music file requested last
+    SoundClip *sounds[kSoundBankSize] = {};  // indexed by SoundId, in load order
+    SoundClip *music = nullptr;              // none while no music plays
+    char musicName[kPathSize] = {};          // the full path of the music file requested last
 
     // Level data (levels).
     LevelStore levelStore{};
-    PathTable layerPaths[kLayerCount];     // beside the image: the file's 4-byte slot cannot hold them
-    LevelLayer spareLayer = {};            // only its alien slots are used
+    PathTable layerPaths[kLayerCount];  // beside the image: the file's 4-byte slot cannot hold them
+    LevelLayer spareLayer = {};         // only its alien slots are used
     KamikazePath kamikazePaths[kKamikazePathMax];
     int32_t kamikazePathCount = 0;
     Picture *alienPictures[kSpriteTableSize] = {};
     int32_t alienLife[kSpriteTableSize] = {};
-    IniFile catalogue;                     // loaded again at every level start
+    IniFile catalogue;  // loaded again at every level start
     int32_t BaseFireDelay = 600;
     int32_t MaxDivers = 2;
     int32_t levelBackdrop = 0;
     int32_t levelScrollMode = 0;
 
     // Front end (shell).
-    int32_t menuChoice = 1;                // 1 play, 2 options, 3 quit; kept between visits
-    Picture *pointerPicture = nullptr;     // while the front end runs
-    BitmapFont *levelFont = nullptr;       // from the first front end until the window goes
-    uint8_t fullScreenToggle = 0;          // the title menu's F key
+    int32_t menuChoice = 1;             // 1 play, 2 options, 3 quit; kept between visits
+    Picture *pointerPicture = nullptr;  // while the front end runs
+    BitmapFont *levelFont = nullptr;    // from the first front end until the window goes
+    uint8_t fullScreenToggle = 0;       // the title menu's F key
 
     // Level loop (shell).
     int32_t levelCounter = 0;
@@ -61,29 +61,29 @@ struct GameRecord {
     int32_t bannerPhase = 0;
     float bannerSpeed = 0;
     float shakeFrames = 0;
-    PlayerShip *player = nullptr;          // one game's ship and effects
+    PlayerShip *player = nullptr;  // one game's ship and effects
     EffectsManager *effects = nullptr;
 
     // Enemies (enemies).
     int32_t WorldLayerCount = 0;
     float ScrollPos = 0;
-    int32_t FireDelay = 100;               // this frame's: BaseFireDelay, a third of it under the red tint; >= 100
-    int32_t DiverCount = 0;                // aliens diving, counted again every frame
-    int32_t LiveCount = 0;                 // live layer aliens this frame, and 50 per boss
-    int32_t EndCounter = 0;                // frames with 1-4 aliens left; no level start resets it
-    float LaserHum = 0;                    // the razor laser loop's volume this frame
-    int32_t eggCounter = 0;                // shared by every egg layer on its path
-    int32_t sparkCounter = 0;              // shared by every spark trail on its path
-    int32_t smokeCounter = 0;              // shared by every hurt boss
-    int32_t bossShotTimer = 0;             // shared by every boss: shot cadence, the final boss's laser
-    int32_t burstCounter = 0;              // shots in the final boss's current burst
-    float bounceCounter = 0;               // the final boss's wall hits while it bounces
-    float ringCounter = 0;                 // cadence of the ring shots
-    float beamLength = 3;                  // one tractor beam for every captor
-    float beamPhase = 0;                   // radians, the beam's shimmer
-    float beamRetracting = 0;              // 1 while the beam is pulled back in
-    int32_t levelFrames = 0;               // world updates since the level started
-    int32_t killCount = 0;                 // aliens destroyed this game
+    int32_t FireDelay = 100;    // this frame's: BaseFireDelay, a third of it under the red tint; >= 100
+    int32_t DiverCount = 0;     // aliens diving, counted again every frame
+    int32_t LiveCount = 0;      // live layer aliens this frame, and 50 per boss
+    int32_t EndCounter = 0;     // frames with 1-4 aliens left; no level start resets it
+    float LaserHum = 0;         // the razor laser loop's volume this frame
+    int32_t eggCounter = 0;     // shared by every egg layer on its path
+    int32_t sparkCounter = 0;   // shared by every spark trail on its path
+    int32_t smokeCounter = 0;   // shared by every hurt boss
+    int32_t bossShotTimer = 0;  // shared by every boss: shot cadence, the final boss's laser
+    int32_t burstCounter = 0;   // shots in the final boss's current burst
+    float bounceCounter = 0;    // the final boss's wall hits while it bounces
+    float ringCounter = 0;      // cadence of the ring shots
+    float beamLength = 3;       // one tractor beam for every captor
+    float beamPhase = 0;        // radians, the beam's shimmer
+    float beamRetracting = 0;   // 1 while the beam is pulled back in
+    int32_t levelFrames = 0;    // world updates since the level started
+    int32_t killCount = 0;      // aliens destroyed this game
 };
 
 extern GameRecord game;

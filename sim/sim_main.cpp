@@ -2,9 +2,9 @@
 // box are answered from the options, input comes from a script by frame number,
 // and the run ends with one summary line, so the same script gives the same run.
 #include "game.h"
+#include "pilot/autopilot.h"
 #include "platform/headless.h"
 #include "player/ship.h"
-#include "pilot/autopilot.h"
 #include "shell/entry.h"
 
 #include <cstdio>
@@ -53,8 +53,7 @@ void Usage() {
 bool ParseCount(const char *text, long *out) {
     char *end = nullptr;
     long value = strtol(text, &end, 10);
-    if (!*text || *end || value < 0)
-        return false;
+    if (!*text || *end || value < 0) return false;
     *out = value;
     return true;
 }
@@ -62,8 +61,7 @@ bool ParseCount(const char *text, long *out) {
 // The summary's level, score and power are the last a game showed.
 void NoteGame() {
     const PlayerShip *ship = game.player;
-    if (!ship)
-        return;
+    if (!ship) return;
     char text[32];
     snprintf(text, sizeof text, "%d", game.levelCounter);
     HeadlessSetFact("level", text);
@@ -77,28 +75,25 @@ void NoteGame() {
 
 void OnFlip(int flip, void *) {
     NoteGame();
-    if (autopilot)
-        AutopilotFlip(flip);
+    if (autopilot) AutopilotFlip(flip);
     for (Shot &shot : shots) {
-        if (shot.flip != flip || shot.taken)
-            continue;
+        if (shot.flip != flip || shot.taken) continue;
         shot.taken = HeadlessSaveFramePng(shot.path.c_str());
-        if (!shot.taken)
-            fprintf(stderr, "sim: shot %d: %s\n", flip, HeadlessPlatform()->LastError());
+        if (!shot.taken) fprintf(stderr, "sim: shot %d: %s\n", flip, HeadlessPlatform()->LastError());
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
     HeadlessReset();
-    int renderThreads = -1;   // Mesa's own choice
+    int renderThreads = -1;  // Mesa's own choice
     LauncherAnswer answer = LauncherAnswer::Play;
     int fullScreen = -1, gamepad = -1;
     long frames = 1000000;
     const char *script = nullptr;
     AutopilotSettings pilot;
-    bool pilotChoice = false;   // --scene, --way or --difficulty seen
+    bool pilotChoice = false;  // --scene, --way or --difficulty seen
 
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -147,8 +142,8 @@ int main(int argc, char **argv) {
             std::string v = takeValue();
             size_t colon = v.find(':');
             long flip = 0;
-            if (colon == std::string::npos || colon + 1 == v.size() ||
-                !ParseCount(v.substr(0, colon).c_str(), &flip) || flip < 1 || flip > 1000000000) {
+            if (colon == std::string::npos || colon + 1 == v.size() || !ParseCount(v.substr(0, colon).c_str(), &flip) ||
+                flip < 1 || flip > 1000000000) {
                 fprintf(stderr, "sim: --shot takes FLIP:FILE.png\n");
                 return 2;
             }
@@ -215,22 +210,18 @@ int main(int argc, char **argv) {
     HeadlessSetLauncherAnswer(answer, fullScreen, gamepad);
     HeadlessSetCloseFrame((int)frames);
     HeadlessSetFlipHook(OnFlip, nullptr);
-    HeadlessSetAudioFollowsClock(true);   // sounds end and music streams as time passes
+    HeadlessSetAudioFollowsClock(true);  // sounds end and music streams as time passes
 
     platform = HeadlessPlatform();
-    if (autopilot)
-        StartAutopilot(pilot);
+    if (autopilot) StartAutopilot(pilot);
     int code = TalvaneMain();
-    if (autopilot)
-        FinishAutopilot();
+    if (autopilot) FinishAutopilot();
 
     for (const Shot &shot : shots)
-        if (!shot.taken)
-            fprintf(stderr, "sim: no shot for flip %d (%s)\n", shot.flip, shot.path.c_str());
+        if (!shot.taken) fprintf(stderr, "sim: no shot for flip %d (%s)\n", shot.flip, shot.path.c_str());
 
     printf("sim: frames=%d exit=%d", HeadlessFlipCount(), code);
-    for (const auto &fact : HeadlessFacts())
-        printf(" %s=%s", fact.first.c_str(), fact.second.c_str());
+    for (const auto &fact : HeadlessFacts()) printf(" %s=%s", fact.first.c_str(), fact.second.c_str());
     printf(" audio_peak=%d\n", HeadlessAudioPeak());
     fflush(stdout);
     return code;

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <string>
 
-inline void WriteFixture(const std::string &path, const void *bytes, size_t size)
-{
+inline void WriteFixture(const std::string &path, const void *bytes, size_t size) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;

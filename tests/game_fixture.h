@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 class GameFixture : public ::testing::Test {
 protected:

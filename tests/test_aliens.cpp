@@ -80,7 +80,8 @@ protected:
         return n;
     }
     // Whether `id` was started by one call: silenced first, so every start is seen.
-    template <typename F> static bool Plays(SoundId id, F &&call) {
+    template <typename F>
+    static bool Plays(SoundId id, F &&call) {
         StopSound(id);
         call();
         return IsSoundPlaying(id);
@@ -123,7 +124,6 @@ TEST_F(AliensTest, AtMostMaxDiversDiveAndTheOthersTimersStandStill) {
     EXPECT_GT(Dives(), 20);
 }
 
-
 TEST_F(AliensTest, EveryDiveFromTheThirdPicksANewHoverX) {
     UsePath(0, Line(10, 0, 1, 179));
     struct Case {
@@ -161,15 +161,12 @@ TEST_F(AliensTest, TheGlideReachesItsHoverPointIn100FramesAndArrivesTurnedDown) 
     struct Case {
         int type;
         float angle, charge;
-        int state;          // once arrived
+        int state;  // once arrived
         int bossStep;
     } cases[] = {
-        {4, 0, 1, Hovering, 7},
-        {9, 300, 1, Special, 0},      // turns four degrees a frame
-        {8, 0, 1, Special, 0},
-        {25, 0, 1, Special, 0},
-        {22, 0, 1, Special, 7},       // the final boss keeps its phase
-        {22, 0, 0.05f, Hovering, 7},  // still a ghost: it hovers
+        {4, 0, 1, Hovering, 7},      {9, 300, 1, Special, 0},                          // turns four degrees a frame
+        {8, 0, 1, Special, 0},       {25, 0, 1, Special, 0},  {22, 0, 1, Special, 7},  // the final boss keeps its phase
+        {22, 0, 0.05f, Hovering, 7},                                                   // still a ghost: it hovers
     };
     for (const Case &c : cases) {
         AlienRecord a = Hoverer(c.type, 100, -40);
@@ -206,11 +203,11 @@ TEST_F(AliensTest, ADiveEndingOffTheScreenComesBackFromAboveTheTop) {
         int dx, dy;
         bool above;
     } cases[] = {
-        {300, 400, 0, 2, true},    // ends at y 696
-        {300, 100, 0, 2, false},   // ends at y 396
-        {300, 100, 4, 0, true},    // ends right of 840
-        {300, 100, -2, 0, true},   // ends left of its own width
-        {300, 294, 0, 2, true},    // exactly 590
+        {300, 400, 0, 2, true},   // ends at y 696
+        {300, 100, 0, 2, false},  // ends at y 396
+        {300, 100, 4, 0, true},   // ends right of 840
+        {300, 100, -2, 0, true},  // ends left of its own width
+        {300, 294, 0, 2, true},   // exactly 590
     };
     for (const Case &c : cases) {
         UsePath(0, Line(150, c.dx, c.dy, 179));
@@ -279,8 +276,10 @@ TEST_F(AliensTest, BossesInADive) {
             Step(a);
             stops += a.state == Special;
         }
-        if (y < 360) EXPECT_NEAR(stops, frames / 95, 5 * std::sqrt(frames / 95.0)) << y;
-        else EXPECT_EQ(stops, 0) << y;
+        if (y < 360)
+            EXPECT_NEAR(stops, frames / 95, 5 * std::sqrt(frames / 95.0)) << y;
+        else
+            EXPECT_EQ(stops, 0) << y;
     }
     // The final boss's ghost regains its charge while it dives with no escort left,
     // and its next phase is the descent.
@@ -349,7 +348,7 @@ TEST_F(AliensTest, ACaptureFreezesEveryoneButTheCaptor) {
             EXPECT_NE(diving.state, Diving);
             EXPECT_EQ(boss.state, Arriving);  // drops out of its special step too
             EXPECT_EQ(captor.state, Diving);
-            EXPECT_EQ(captor.y, 370);         // on its way down and parked to beam
+            EXPECT_EQ(captor.y, 370);  // on its way down and parked to beam
         } else {
             EXPECT_GT(shots, 10);
             EXPECT_EQ(hovering.diveTimer, 800);
@@ -477,8 +476,8 @@ TEST_F(AliensTest, TheCaptorParksAtTheBeamLineTurnsUpAndLeaves) {
         bool parks;
     } cases[] = {
         {300, 0, true},
-        {10, 0, false},    // too near the edge to beam
-        {300, 1, false},   // it already holds a ship
+        {10, 0, false},   // too near the edge to beam
+        {300, 1, false},  // it already holds a ship
     };
     for (const Case &c : cases) {
         ship->podShown = c.podShown;
@@ -521,11 +520,9 @@ TEST_F(AliensTest, HurtBossesSmokeTheMoreTheWorseTheyAre) {
         float hitPoints;
         int puffs;  // over 120 frames
     } cases[] = {
-        {8, 10, 120},   // a puff pair every second frame
-        {8, 290, 48},   // every fifth
-        {8, 300, 0},
-        {9, 299, 48},
-        {22, 400, 96},  // four at a time, every fifth frame
+        {8, 10, 120},                               // a puff pair every second frame
+        {8, 290, 48},                               // every fifth
+        {8, 300, 0},  {9, 299, 48}, {22, 400, 96},  // four at a time, every fifth frame
         {22, 500, 0},
     };
     for (const Case &c : cases) {

@@ -144,16 +144,15 @@ TEST_F(Backdrop, SpeedEasesTowardsTheSpeedOfTheMode) {
         float expected;
     };
     const Case cases[] = {
-        {1, 0.4f, 10, 0.65f},     // normal: rises by 0.025
-        {1, 6, 100, 5.5f},        // ... and comes down by 0.005
-        {1, 3.99f, 2, 4.01f},     // past 4 it turns back
-        {2, 4, 40, 5},            // fast: rises by 0.025
-        {2, 7.99f, 3, 8.015f},    // ... and never comes back down
-        {2, 9, 50, 9},
-        {0, 4, 100, 3},           // slow: falls by 0.01
-        {0, 0.405f, 3, 0.4f},     // ... not below 0.4
-        {0, 0.2f, 10, 0.2f},      // ... and never rises to it
-        {5, 3, 10, 3},            // no such mode: no easing
+        {1, 0.4f, 10, 0.65f},                   // normal: rises by 0.025
+        {1, 6, 100, 5.5f},                      // ... and comes down by 0.005
+        {1, 3.99f, 2, 4.01f},                   // past 4 it turns back
+        {2, 4, 40, 5},                          // fast: rises by 0.025
+        {2, 7.99f, 3, 8.015f},                  // ... and never comes back down
+        {2, 9, 50, 9},         {0, 4, 100, 3},  // slow: falls by 0.01
+        {0, 0.405f, 3, 0.4f},                   // ... not below 0.4
+        {0, 0.2f, 10, 0.2f},                    // ... and never rises to it
+        {5, 3, 10, 3},                          // no such mode: no easing
     };
     MakeShip();
     Show(0, 0);
@@ -167,7 +166,7 @@ TEST_F(Backdrop, SpeedEasesTowardsTheSpeedOfTheMode) {
 TEST_F(Backdrop, KindChangeFadesOutLoadsAndFadesIn) {
     MakeShip();
     Show(0, 0);
-    ship->fadeState = 0;   // what the level start does when the level's kind differs
+    ship->fadeState = 0;  // what the level start does when the level's kind differs
     for (int frame = 1; frame <= 41; frame++) {
         Frame(1, 2);
         SCOPED_TRACE("frame " + std::to_string(frame));
@@ -260,7 +259,7 @@ TEST_F(Backdrop, BusyEffectsHoldTheFadeAndTheMode) {
     MakeShip();
     Show(0, 0);
     ship->fadeState = 0;
-    game.effects->busyCount = 3;   // as the effects object counted this frame
+    game.effects->busyCount = 3;  // as the effects object counted this frame
     for (int frame = 0; frame < 30; frame++) Frame(1, 2);
     EXPECT_EQ(ship->fadeState, 0);
     EXPECT_EQ(ship->brightness, 1);
@@ -295,11 +294,9 @@ TEST_F(Backdrop, TintAndFadeColourTheBackdrop) {
         int r, g, b;
     };
     const Case cases[] = {
-        {1, 1, 255, 255, 255},
-        {0.5f, 1, 128, 128, 128},
-        {0.5f, 0.6f, 255, 153, 153},   // with a tint the fade does not show
-        {1, 0.5f, 255, 128, 128},
-        {0, 0.8f, 255, 204, 204},
+        {1, 1, 255, 255, 255},       {0.5f, 1, 128, 128, 128},
+        {0.5f, 0.6f, 255, 153, 153},  // with a tint the fade does not show
+        {1, 0.5f, 255, 128, 128},    {0, 0.8f, 255, 204, 204},
     };
     for (const Case &c : cases) {
         ship->brightness = c.brightness;
@@ -308,8 +305,8 @@ TEST_F(Backdrop, TintAndFadeColourTheBackdrop) {
         for (int x : {0, 399, 799})
             for (int y : {0, 300, 599}) {
                 int px = shown.At(x, y);
-                SCOPED_TRACE("brightness " + std::to_string(c.brightness) + " tint " + std::to_string(c.tint) +
-                             " at " + std::to_string(x) + "," + std::to_string(y));
+                SCOPED_TRACE("brightness " + std::to_string(c.brightness) + " tint " + std::to_string(c.tint) + " at " +
+                             std::to_string(x) + "," + std::to_string(y));
                 EXPECT_NEAR(Channel(px, 16), c.r, 2);
                 EXPECT_NEAR(Channel(px, 8), c.g, 2);
                 EXPECT_NEAR(Channel(px, 0), c.b, 2);
@@ -338,9 +335,9 @@ TEST_F(Backdrop, TilesCoverTheScreenAndScrollDown) {
     WritePicture("jungle.tga", 64, 48, [](int x, int y) { return Rgba{uint8_t(x * 4), uint8_t(y * 5), 99, 255}; });
     MakeShip();
     Show(0, 1);
-    ship->scrollSpeed = 4;   // normal mode's own speed: no easing
+    ship->scrollSpeed = 4;  // normal mode's own speed: no easing
     struct Case {
-        int frame, offset;   // the offset after that frame
+        int frame, offset;  // the offset after that frame
     };
     const Case cases[] = {{1, 4}, {2, 8}, {12, 48}, {13, 0}, {14, 4}};
     int frame = 0;
@@ -365,17 +362,14 @@ TEST_F(Backdrop, TilesCoverTheScreenAndScrollDown) {
 TEST_F(Backdrop, PlanetStripsStepByTheShipsScrollMode) {
     struct Case {
         int32_t mode;
-        bool fading;                  // the mode is held at 1 while the backdrop fades
+        bool fading;  // the mode is held at 1 while the backdrop fades
         float a0, c0;
         float a, b, c;
     };
     const Case cases[] = {
-        {0, false, 0, 0, 1, 0.2f, 0.5f},
-        {1, false, 0, 0, 2, 0.4f, 1},
-        {2, false, 0, 0, 3, 0.6f, 1.5f},
-        {2, false, 511, 511.5f, 2, 0.6f, 1},   // back to 0 on reaching 512, then on
-        {3, false, 0, 0, 4, 0.8f, 2},
-        {-1, false, 0, 0, 1, 0.2f, 0.5f},      // a negative mode adds no steps
+        {0, false, 0, 0, 1, 0.2f, 0.5f}, {1, false, 0, 0, 2, 0.4f, 1},
+        {2, false, 0, 0, 3, 0.6f, 1.5f}, {2, false, 511, 511.5f, 2, 0.6f, 1},  // back to 0 on reaching 512, then on
+        {3, false, 0, 0, 4, 0.8f, 2},    {-1, false, 0, 0, 1, 0.2f, 0.5f},     // a negative mode adds no steps
         {0, true, 0, 0, 2, 0.4f, 1},
     };
     MakeShip();
@@ -403,14 +397,14 @@ TEST_F(Backdrop, PlanetStripsShowTheirCellsWhereTheyBelong) {
     MakeShip();
     Show(3, 0);
     ship->planetOffsetA = 100;
-    ship->planetOffsetB = 15.79999f;   // just below 16 after the step: 16 + 512 rounds up
+    ship->planetOffsetB = 15.79999f;  // just below 16 after the step: 16 + 512 rounds up
     ship->planetOffsetC = 300;
     Frame(3, 0);
     ASSERT_LT(ship->planetOffsetB, 16);
     struct Strip {
-        int x1, x2;                   // screen columns, x2 exclusive
-        int picture;                  // blue of the picture shown
-        int sourceShift;              // source x = screen x + shift
+        int x1, x2;       // screen columns, x2 exclusive
+        int picture;      // blue of the picture shown
+        int sourceShift;  // source x = screen x + shift
         float offset;
     };
     const Strip strips[] = {
@@ -440,7 +434,7 @@ TEST_F(Backdrop, EveryKindFadesInAndTakesTheFadeAndTheTint) {
     for (int32_t kind = 0; kind < 4; kind++) {
         SCOPED_TRACE(names[kind]);
         Show(kind, 0);
-        ship->fadeState = 1;   // as after a level start
+        ship->fadeState = 1;  // as after a level start
         ship->brightness = 0;
         ship->scrollSpeed = 0.4f;
         for (int frame = 0; frame < 40; frame++) Frame(kind, 1);
@@ -450,7 +444,7 @@ TEST_F(Backdrop, EveryKindFadesInAndTakesTheFadeAndTheTint) {
         // The same frame three times over: only the colour differs.
         struct Look {
             float brightness, tint;
-            double r, g, b;   // expected ratios to the plain frame
+            double r, g, b;  // expected ratios to the plain frame
         };
         const Look looks[] = {{1, 1, 1, 1, 1}, {0.5f, 1, 0.5, 0.5, 0.5}, {1, 0.5f, 1, 0.5, 0.5}};
         Mean plain;
@@ -491,7 +485,7 @@ TEST_F(Backdrop, MissingPicturesGiveBlackFramesThatKeepComing) {
     Show(0, 1);
     ship->scrollSpeed = 3;
     for (int frame = 0; frame < 30; frame++) {
-        Picture::DrawRect(100, 100, 300, 300, 1, 1, 1, 1);   // last frame's sprites
+        Picture::DrawRect(100, 100, 300, 300, 1, 1, 1, 1);  // last frame's sprites
         int flips = HeadlessFlipCount();
         Frame(0, 1);
         EXPECT_EQ(HeadlessFlipCount(), flips + 1);
@@ -513,7 +507,7 @@ TEST_F(Backdrop, MissingPicturesGiveBlackFramesThatKeepComing) {
             Frame(kind, 1);
         }
         m = MeanColour();
-        EXPECT_GT(m.r + m.g + m.b, 30);   // the landscape itself still shows
+        EXPECT_GT(m.r + m.g + m.b, 30);  // the landscape itself still shows
         int white = 0;
         for (int y = 100; y < 300; y++)
             for (int x = 100; x < 300; x++) white += shown.At(x, y) == 0xffffff;

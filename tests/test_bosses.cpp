@@ -92,16 +92,12 @@ TEST_F(BossesTest, TheSpinningBossSpiralsOrThrowsAFountainByItsHitPoints) {
         int shots;
         int kind;
     } cases[] = {
-        {800, 2, 120, 91, 30, 5},   // every third frame
-        {800, 3, 120, 91, 30, 5},
-        {800, 1, 120, 91, 22, 5},   // every fourth on the easy setting
-        {301, 2, 120, 91, 30, 5},
-        {300, 2, 120, 181, 60, 5},  // badly hurt: two and a half turns
-        {600, 2, 120, 91, 30, 5},
-        {599, 2, 120, 91, 30, 10},  // the fountain, between 401 and 599
-        {401, 2, 120, 91, 30, 10},
-        {400, 2, 120, 91, 30, 5},
-        {800, 2, 800, 91, 30, 5},   // no room left for a new place: x 0, and no crash
+        {800, 2, 120, 91, 30, 5},                              // every third frame
+        {800, 3, 120, 91, 30, 5},  {800, 1, 120, 91, 22, 5},   // every fourth on the easy setting
+        {301, 2, 120, 91, 30, 5},  {300, 2, 120, 181, 60, 5},  // badly hurt: two and a half turns
+        {600, 2, 120, 91, 30, 5},  {599, 2, 120, 91, 30, 10},  // the fountain, between 401 and 599
+        {401, 2, 120, 91, 30, 10}, {400, 2, 120, 91, 30, 5},
+        {800, 2, 800, 91, 30, 5},  // no room left for a new place: x 0, and no crash
     };
     for (const Case &c : cases) {
         game.effects->ResetEffects();
@@ -152,18 +148,12 @@ TEST_F(BossesTest, TheSweeperActsByItsHitPoints) {
         float x, charge, angle;
         int phase;  // 1 sweep, 2 barrage, 3 cannons, 4 glide and eggs
     } cases[] = {
-        {1200, -1, 300, 1, 180, 1},
-        {1200, 1, 300, 1, 180, 1},
-        {800, -1, 300, 1, 180, 1},
-        {1200, -1, 50, 1, 180, 4},  // nowhere left to sweep to
-        {1200, 1, 622, 1, 180, 4},
-        {1200, 0, 300, 1, 180, 4},
-        {799, -1, 300, 1, 180, 4},
-        {601, 0, 300, 0, 180, 4},
-        {599, 0, 300, 0, 180, 3},
-        {599, 0, 300, 0, 540, 3},   // turning back after its volley
-        {401, 0, 300, 0, 180, 3},
-        {400, 0, 300, 0.5f, 180, 3},
+        {1200, -1, 300, 1, 180, 1}, {1200, 1, 300, 1, 180, 1},
+        {800, -1, 300, 1, 180, 1},  {1200, -1, 50, 1, 180, 4},  // nowhere left to sweep to
+        {1200, 1, 622, 1, 180, 4},  {1200, 0, 300, 1, 180, 4},
+        {799, -1, 300, 1, 180, 4},  {601, 0, 300, 0, 180, 4},
+        {599, 0, 300, 0, 180, 3},   {599, 0, 300, 0, 540, 3},  // turning back after its volley
+        {401, 0, 300, 0, 180, 3},   {400, 0, 300, 0.5f, 180, 3},
         {400, 0, 300, 0, 180, 2},
     };
     for (const Case &c : cases) {
@@ -263,10 +253,10 @@ TEST_F(BossesTest, LasersBurnTheShipPerFrameAndTakeTheTwin) {
     struct Case {
         const char *what;
         bool twinLasers;
-        float x;         // the column's left edge, or the final boss's x
+        float x;  // the column's left edge, or the final boss's x
         float shield;
         uint8_t twin;
-        float power;     // before, 50 unless stated
+        float power;  // before, 50 unless stated
         float after;
         bool twinLost;
     } cases[] = {
@@ -288,8 +278,10 @@ TEST_F(BossesTest, LasersBurnTheShipPerFrameAndTakeTheTwin) {
         ship->power = c.power;
         ship->twinDocked = c.twin;
         ship->shipCount = c.twin ? 2 : 1;
-        if (c.twinLasers) TwinLasers(Boss(22, c.x, 200, 2500));
-        else LaserColumn(c.x, 250);
+        if (c.twinLasers)
+            TwinLasers(Boss(22, c.x, 200, 2500));
+        else
+            LaserColumn(c.x, 250);
         EXPECT_FLOAT_EQ(ship->power, c.after) << c.what;
         EXPECT_EQ(ship->twinDocked == 0, c.twin == 0 || c.twinLost) << c.what;
         if (!c.twinLost) {

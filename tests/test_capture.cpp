@@ -95,7 +95,7 @@ TEST_F(CaptureTest, ThePullDrawsTheShipInSpinsItAndTakesItOnlyFromBelow) {
     struct Case {
         const char *name;
         float x, y;
-        int takenAt;      // frame of the pull that sets capturePending; 0: never
+        int takenAt;  // frame of the pull that sets capturePending; 0: never
         float endX, endY;
         float endSpin;
     } cases[] = {
@@ -146,11 +146,11 @@ TEST_F(CaptureTest, ABeamOutOfReachGrowsHumsAndGoesBackInEmpty) {
         retracting = std::max(retracting, game.beamRetracting);
         EXPECT_LE(game.beamLength, 20);
     }
-    EXPECT_EQ(fullAt, 34);                       // from 3 to 20 in half-pixel steps
-    EXPECT_EQ(humGrowing10, 40);                 // four times the length going out
-    EXPECT_EQ(humShrinking10, 30);               // three times coming back
+    EXPECT_EQ(fullAt, 34);          // from 3 to 20 in half-pixel steps
+    EXPECT_EQ(humGrowing10, 40);    // four times the length going out
+    EXPECT_EQ(humShrinking10, 30);  // three times coming back
     EXPECT_EQ(retracting, 1);
-    EXPECT_EQ(frames, 599 + 34);                 // out and held until the timer, then back in
+    EXPECT_EQ(frames, 599 + 34);  // out and held until the timer, then back in
     EXPECT_EQ(game.beamLength, 3);
     EXPECT_EQ(game.beamRetracting, 0);
     EXPECT_EQ(hum->Volume(), 0);
@@ -172,7 +172,7 @@ TEST_F(CaptureTest, TwoCaptorsShareOneLengthAndPhaseAndBothLetGo) {
         UpdateFreeAlien(b);
         frames = frame;
         if (frame == 10) {
-            EXPECT_EQ(game.beamLength, 13);      // both grow the one beam
+            EXPECT_EQ(game.beamLength, 13);  // both grow the one beam
             EXPECT_NEAR(game.beamPhase, 1.0f, 1e-4f);
         }
     }
@@ -188,8 +188,8 @@ TEST_F(CaptureTest, TwoCaptorsShareOneLengthAndPhaseAndBothLetGo) {
 TEST_F(CaptureTest, ABeamThatTakesNothingLetsTheShipFlyAndTheAliensFire) {
     struct Case {
         const char *name;
-        float beamLength;   // as the beam stands when the ship is under it at y 300
-        float heldY;        // a beam that ends at once never touches the ship
+        float beamLength;  // as the beam stands when the ship is under it at y 300
+        float heldY;       // a beam that ends at once never touches the ship
     } cases[] = {
         {"beam at full length", 20, 391},
         {"beam that never grew", 3, 300},
@@ -318,10 +318,10 @@ TEST_F(CaptureTest, NoCaptorStaysLockedAndEveryDeathFreesTheCaptive) {
 TEST_F(CaptureTest, TheRescuedShipFliesHomeAndDocks41PixelsRight) {
     struct Case {
         const char *name;
-        float podX, podY, heading, shipX;   // heading: the captor's, as the captive last hung
-        float turned;     // the pod's angle as it sets off: upright when it hung upright
-        int frames;       // the slowest of the three moves
-        float endAngle;   // the twin docks upright whatever it shows on the way
+        float podX, podY, heading, shipX;  // heading: the captor's, as the captive last hung
+        float turned;                      // the pod's angle as it sets off: upright when it hung upright
+        int frames;                        // the slowest of the three moves
+        float endAngle;                    // the twin docks upright whatever it shows on the way
     } cases[] = {
         {"from far left under a hovering captor", 100, 300, 180, 600, 0, 295, 0},
         {"from the right, ship on the left, odd steps snap", 500.5f, 480, 10, 201, 190, 106, 0},

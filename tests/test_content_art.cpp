@@ -2,13 +2,13 @@
 // is big enough; every cell the code draws is inside its picture and shows something;
 // margins of turned or zoomed cells are clear; glyphs stay inside their boxes; labels,
 // click areas and descriptions are not blank; backdrops tile; sprites.ini is well formed.
+#include "../tools/art/csv.h"
 #include "font.h"
 #include "glyph_tables.h"
 #include "graphic.h"
 #include "platform/common_image.h"
 #include "platform/headless.h"
 #include "window.h"
-#include "../tools/art/csv.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ const std::string kData = std::string(TALVANE_BUILD_DIR) + "/data/";
 const std::string kSource = std::string(TALVANE_SOURCE_DIR) + "/content/art/";
 
 struct Box {
-    int x1, y1, x2, y2; // x2, y2 exclusive
+    int x1, y1, x2, y2;  // x2, y2 exclusive
 };
 
 class Decoded {
@@ -81,9 +81,9 @@ struct Check {
 };
 
 struct PictureEntry {
-    std::string path; // under data/
+    std::string path;  // under data/
     int width, height;
-    bool exact;       // size exactly width × height (else at least)
+    bool exact;  // size exactly width × height (else at least)
     std::vector<Check> checks;
 };
 
@@ -115,7 +115,8 @@ std::string GlyphShapeProblem(const Decoded &p, const GlyphEntry &g) {
         }
     std::string name = std::string(" '") + (char)g.character + "'";
     if (std::isalnum(g.character) && boxW >= 6 && inkRight - inkLeft + 1 < boxW - 3)
-        return name + " spans " + std::to_string(inkRight - inkLeft + 1) + " of its " + std::to_string(boxW) + " columns;";
+        return name + " spans " + std::to_string(inkRight - inkLeft + 1) + " of its " + std::to_string(boxW) +
+               " columns;";
     bool bar = std::string("Iil.,-!|'").find((char)g.character) != std::string::npos;
     if (!bar && body > 0 && body >= 0.95 * (bodyX2 - bodyX1 + 1) * (bodyY2 - bodyY1 + 1))
         return name + " is a plain bar;";
@@ -178,7 +179,8 @@ std::string RunCheck(const Decoded &p, const Check &check) {
         // The label: light pixels inside the button's light rim (3 px, rounded corners 10 px).
         for (int y = button.y1 + 3; y < button.y2 - 3; ++y)
             for (int x = button.x1 + 3; x < button.x2 - 3; ++x) {
-                bool corner = (x < button.x1 + 10 || x >= button.x2 - 10) && (y < button.y1 + 10 || y >= button.y2 - 10);
+                bool corner =
+                    (x < button.x1 + 10 || x >= button.x2 - 10) && (y < button.y1 + 10 || y >= button.y2 - 10);
                 if (!corner && p.Luma(x, y) > 200) grow(label, x, y);
             }
         if (label.x2 < 0) return "no label";
@@ -186,7 +188,8 @@ std::string RunCheck(const Decoded &p, const Check &check) {
             return std::min({inner.x1 - outer.x1, inner.y1 - outer.y1, outer.x2 - inner.x2, outer.y2 - inner.y2});
         };
         if (inset(b, button) < 8) return "button " + std::to_string(inset(b, button)) + " px from the area's edge";
-        if (inset(button, label) < 8) return "label " + std::to_string(inset(button, label)) + " px from the button's edge";
+        if (inset(button, label) < 8)
+            return "label " + std::to_string(inset(button, label)) + " px from the button's edge";
         return "";
     }
     case Ask::TextInside: {
@@ -253,7 +256,7 @@ std::string RunCheck(const Decoded &p, const Check &check) {
 }
 
 Box Whole(int w, int h) { return {0, 0, w, h}; }
-const Box kAll = {0, 0, 0, 0}; // the whole picture, whatever its size
+const Box kAll = {0, 0, 0, 0};  // the whole picture, whatever its size
 
 std::vector<PictureEntry> PicturePack() {
     std::vector<PictureEntry> m;
@@ -268,16 +271,21 @@ std::vector<PictureEntry> PicturePack() {
     // Front end.
     add("gfx/mouse.tga", 16, 16, false, {{Ask::Ink, {0, 0, 2, 2}, "tip at the top-left pixel"}});
     add("gfx/plopq.bmp", 112, 96, false,
-        {{Ask::Marked, {0, 0, 112, 37}, "Play"}, {Ask::Marked, {0, 38, 112, 65}, "Options"},
+        {{Ask::Marked, {0, 0, 112, 37}, "Play"},
+         {Ask::Marked, {0, 38, 112, 65}, "Options"},
          {Ask::Marked, {0, 66, 112, 96}, "Quit"}});
     add("gfx/logo1.bmp", 200, 60, false, {{Ask::Marked, kAll, "title"}});
     add("gfx/quillon.bmp", 40, 20, false, {{Ask::Marked, kAll, "maker logo"}});
     add("gfx/vexa.bmp", 40, 20, false, {{Ask::Marked, kAll, "library logo"}});
     add("gfx/options.bmp", 800, 600, true,
-        {{Ask::Marked, {350, 166, 553, 191}, "music track"}, {Ask::Marked, {350, 227, 553, 254}, "sound track"},
-         {Ask::Marked, {344, 350, 384, 413}, "Easy"}, {Ask::Marked, {434, 350, 480, 413}, "Normal"},
-         {Ask::Marked, {531, 350, 574, 413}, "Hard"}, {Ask::Marked, {342, 471, 444, 520}, "Scene 1"},
-         {Ask::Marked, {466, 471, 574, 520}, "Scene 2"}, {Ask::Marked, {674, 500, 800, 600}, "Back"}});
+        {{Ask::Marked, {350, 166, 553, 191}, "music track"},
+         {Ask::Marked, {350, 227, 553, 254}, "sound track"},
+         {Ask::Marked, {344, 350, 384, 413}, "Easy"},
+         {Ask::Marked, {434, 350, 480, 413}, "Normal"},
+         {Ask::Marked, {531, 350, 574, 413}, "Hard"},
+         {Ask::Marked, {342, 471, 444, 520}, "Scene 1"},
+         {Ask::Marked, {466, 471, 574, 520}, "Scene 2"},
+         {Ask::Marked, {674, 500, 800, 600}, "Back"}});
     for (const char *file : {"gfx/ways.bmp", "gfx/waysblack.bmp"}) {
         std::vector<Check> checks = {{Ask::Plain, {117, 3, 190, 24}, "best score 1"},
                                      {Ask::Plain, {366, 3, 439, 24}, "best score 2"},
@@ -287,14 +295,16 @@ std::vector<PictureEntry> PicturePack() {
                 checks.push_back({Ask::Marked, box, "way description"});
                 checks.push_back({Ask::TextInside, box, "way description"});
                 // The cover hides all of it: around the box only the black ground.
-                for (Box ring : {Box{box.x1 - 2, box.y1 - 2, box.x2 + 2, box.y1}, Box{box.x1 - 2, box.y2, box.x2 + 2, box.y2 + 2},
-                                 Box{box.x1 - 2, box.y1, box.x1, box.y2}, Box{box.x2, box.y1, box.x2 + 2, box.y2}})
+                for (Box ring :
+                     {Box{box.x1 - 2, box.y1 - 2, box.x2 + 2, box.y1}, Box{box.x1 - 2, box.y2, box.x2 + 2, box.y2 + 2},
+                      Box{box.x1 - 2, box.y1, box.x1, box.y2}, Box{box.x2, box.y1, box.x2 + 2, box.y2}})
                     checks.push_back({Ask::Plain, ring, "around a way description"});
             }
         add(file, 800, 600, true, checks);
     }
     add("gfx/gameover.bmp", 800, 600, true,
-        {{Ask::Marked, {200, 150, 600, 450}, "game over text"}, {Ask::Plain, {780, 580, 800, 600}, "countdown corner"}});
+        {{Ask::Marked, {200, 150, 600, 450}, "game over text"},
+         {Ask::Plain, {780, 580, 800, 600}, "countdown corner"}});
     for (const char *file : {"gfx/eagle.bmp", "gfx/tiger.bmp", "gfx/dragon.bmp"}) add(file, 800, 600, true, {});
     add("gfx/congratext.tga", 100, 40, false, {{Ask::Ink, kAll, "text"}, {Ask::ClearMargin, kAll, "text not cut"}});
     add("page1.jpg", 640, 480, true,
@@ -309,21 +319,26 @@ std::vector<PictureEntry> PicturePack() {
     add("gfx/shippy.tga", 46, 210, true, ship);
     add("gfx/bar1.tga", 800, 120, false,
         {{Ask::Ink, {0, 60, 800, 120}, "frame"}, {Ask::Ink, {4, 21, 790, 60}, "fill"}});
-    for (const char *file : {"shield", "speedup", "powerup", "bonus1000", "maxpower", "smartbomb", "autofire", "electro"})
+    for (const char *file :
+         {"shield", "speedup", "powerup", "bonus1000", "maxpower", "smartbomb", "autofire", "electro"})
         add(std::string("gfx/bonus/") + file + ".tga", 16, 16, false,
             {{Ask::Ink, kAll, "pickup"}, {Ask::ClearMargin, kAll, "pickup"}});
     // Backdrops tile both ways (planet1 is as wide as the screen and never repeats across).
     add("gfx/jungle.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
     add("gfx/marine.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
-    add("gfx/water.tga", 800, 64, false,
-        {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
-    add("gfx/volcano.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}, {Ask::SomeClear, Whole(800, 64), "holes"}});
+    add("gfx/water.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
+    add("gfx/volcano.tga", 800, 64, false,
+        {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}, {Ask::SomeClear, Whole(800, 64), "holes"}});
     add("gfx/lava.tga", 800, 64, false, {{Ask::TilesDown, kAll, ""}, {Ask::TilesAcross, kAll, ""}});
     add("gfx/planet1.tga", 800, 512, false,
-        {{Ask::TilesDown, kAll, ""}, {Ask::Opaque, {272, 0, 527, 512}, "slow centre strip"},
-         {Ask::SomeClear, {0, 0, 255, 512}, "left strip"}, {Ask::SomeClear, {545, 0, 800, 512}, "right strip"}});
+        {{Ask::TilesDown, kAll, ""},
+         {Ask::Opaque, {272, 0, 527, 512}, "slow centre strip"},
+         {Ask::SomeClear, {0, 0, 255, 512}, "left strip"},
+         {Ask::SomeClear, {545, 0, 800, 512}, "right strip"}});
     add("gfx/planet2.tga", 512, 512, false,
-        {{Ask::TilesDown, kAll, ""}, {Ask::Ink, {0, 0, 255, 512}, "strip 1"}, {Ask::Ink, {256, 0, 512, 512}, "strip 2"}});
+        {{Ask::TilesDown, kAll, ""},
+         {Ask::Ink, {0, 0, 255, 512}, "strip 1"},
+         {Ask::Ink, {256, 0, 512, 512}, "strip 2"}});
 
     // The effects sheet: every cell the code draws.
     std::vector<Check> sheet;
@@ -438,8 +453,8 @@ TEST(ContentArt, FontGlyphsKeepEvenGaps) {
             ASSERT_GE(inkLeft, 0) << "'" << g->character << "' has no ink";
             int rightGap = g->advance - 1 - inkRight;
             EXPECT_GE(rightGap, 1) << "'" << g->character << "' touches the glyph after it";
-            EXPECT_LE(inkLeft + rightGap, 3) << "'" << g->character << "' leaves " << inkLeft << " + " << rightGap
-                                             << " blank columns";
+            EXPECT_LE(inkLeft + rightGap, 3)
+                << "'" << g->character << "' leaves " << inkLeft << " + " << rightGap << " blank columns";
         }
     }
 }
@@ -450,7 +465,10 @@ TEST(ContentArt, FontGlyphsKeepEvenGaps) {
 std::vector<double> PlayfieldLuma(const std::string &kind, int &w, int &h) {
     auto luma = [](double r, double g, double b) { return (0.3 * r + 0.59 * g + 0.11 * b) / 255; };
     std::vector<double> out;
-    std::string base = kind == "sea" ? "marine" : kind == "volcano" ? "volcano" : kind == "planet" ? "planet1" : "jungle";
+    std::string base = kind == "sea"       ? "marine"
+                       : kind == "volcano" ? "volcano"
+                       : kind == "planet"  ? "planet1"
+                                           : "jungle";
     Decoded picture(kData + "gfx/" + base + ".tga");
     if (!picture.loaded) return out;
     w = picture.image.width, h = picture.image.height;
@@ -524,7 +542,8 @@ TEST(ContentArt, PlanetLayersMeetWithoutSeams) {
         int worst = 0;
         for (int y = 0; y < planet.image.height; ++y)
             for (int x = border - 9; x < border + 9; ++x)
-                for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(planet.At(x, y)[c] - planet.At(border, 0)[c]));
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(planet.At(x, y)[c] - planet.At(border, 0)[c]));
         EXPECT_LE(worst, 3) << "colour varies near the centre strip's border at x " << border;
     }
     int differing = 0;
@@ -600,8 +619,7 @@ TEST(ContentArt, ShowcaseDrawnByTheEngine) {
         jungle->Blit(0, 0, 800, jungle->GetImageHeight(), 0, (int16_t)y, false, false);
     Picture::DrawRect(0, 0, 330, 540, 0, 0, 0, 0.75f);
     sheet->BlitAlphaFx(0, 0, 512, 512, -91, 14, 0, 0.62f, 1, false, false);
-    logo->BlitAlphaFx(0, 0, logo->GetImageWidth() - 1, logo->GetImageHeight() - 1, 330, -50, 0, 0.62f, 1, false,
-                      false);
+    logo->BlitAlphaFx(0, 0, logo->GetImageWidth() - 1, logo->GetImageHeight() - 1, 330, -50, 0, 0.62f, 1, false, false);
 
     // A row of small aliens and the bosses, hovering (turned 180°).
     int x = 340;
@@ -662,7 +680,8 @@ TEST(ContentArt, ShowcaseDrawnByTheEngine) {
     };
     EXPECT_GT(count(600, 370, 720, 400, [](const uint8_t *p) { return p[0] > 200 && p[1] > 120 && p[2] < 140; }), 100);
     EXPECT_GT(count(400, 320, 740, 330, [](const uint8_t *p) { return p[0] > 220 && p[1] > 220 && p[2] > 200; }), 100);
-    EXPECT_TRUE(HeadlessSavePng((std::string(TALVANE_BUILD_DIR) + "/tests/art_showcase.png").c_str(), rgb.data(), w, h));
+    EXPECT_TRUE(
+        HeadlessSavePng((std::string(TALVANE_BUILD_DIR) + "/tests/art_showcase.png").c_str(), rgb.data(), w, h));
     for (Picture *p : loaded) delete p;
 }
 
@@ -698,10 +717,11 @@ TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
     };
     std::map<std::string, Cell> cells;
     for (auto &row : ReadCsv(kSource + "weapons_cells.csv"))
-        cells[row[0]] = {{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])}, row[5] == "additive",
+        cells[row[0]] = {{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])},
+                         row[5] == "additive",
                          row[6] == "1"};
-    const char *shots[] = {"proj2_bullet", "proj4", "proj5_spinner", "proj6_missile", "proj7_bullet",
-                           "proj9_spore", "proj10_mortar", "proj14", "proj15", "proj16"};
+    const char *shots[] = {"proj2_bullet", "proj4",         "proj5_spinner", "proj6_missile", "proj7_bullet",
+                           "proj9_spore",  "proj10_mortar", "proj14",        "proj15",        "proj16"};
 
     // Bands of 150 rows from the middle of each backdrop, layered as in play.
     for (int band = 0; band < 4; ++band) {
@@ -747,7 +767,7 @@ TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
             for (int copy = 0; copy < 5; ++copy) {
                 placed.push_back({name, band, x, band * 150 + 12 + row * 34});
                 row = (row + 1) % 4;
-                x += x + 13 >= 380 && x < 460 ? 93 : 13; // the ship's place
+                x += x + 13 >= 380 && x < 460 ? 93 : 13;  // the ship's place
             }
         }
         ship->BlitAlpha(0, 0, 46, 70, 400, (int16_t)(band * 150 + 40), false, false);
@@ -755,7 +775,8 @@ TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
     for (const Placed &s : placed) {
         const Cell &cell = cells[s.name];
         const Box &box = cell.box;
-        (cell.additive ? added : blended)->BlitAlpha(box.x1, box.y1, box.x2, box.y2, (int16_t)s.x, (int16_t)s.y, false, false);
+        (cell.additive ? added : blended)
+            ->BlitAlpha(box.x1, box.y1, box.x2, box.y2, (int16_t)s.x, (int16_t)s.y, false, false);
     }
     std::vector<uint8_t> after = readFrame();
     for (const Placed &s : placed) {
@@ -773,12 +794,14 @@ TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
         int core = std::max(4, cw * ch / 10);
         EXPECT_GE(white, core) << s.name << " on band " << s.band << " at " << s.x << "," << s.y << ": white-hot core";
         // A round shot fills 79 % of its cell; a turned cell keeps a clear margin as well.
-        EXPECT_GE(changed, cw * ch * (cell.turned ? 40 : 45) / 100) << s.name << " on band " << s.band << " at " << s.x << "," << s.y
-                                        << ": stands out over too little of its cell";
+        EXPECT_GE(changed, cw * ch * (cell.turned ? 40 : 45) / 100)
+            << s.name << " on band " << s.band << " at " << s.x << "," << s.y
+            << ": stands out over too little of its cell";
     }
-    EXPECT_TRUE(HeadlessSavePng((std::string(TALVANE_BUILD_DIR) + "/tests/shots_on_backdrops.png").c_str(), after.data(), w, h));
+    EXPECT_TRUE(HeadlessSavePng((std::string(TALVANE_BUILD_DIR) + "/tests/shots_on_backdrops.png").c_str(),
+                                after.data(), w, h));
     delete added;
     for (auto &entry : pictures) delete entry.second;
 }
 
-} // namespace
+}  // namespace

@@ -14,38 +14,27 @@
 #include <vector>
 
 // The frame has no alpha: colours compare by red, green and blue.
-bool operator==(const Rgba &a, const Rgba &b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
+bool operator==(const Rgba &a, const Rgba &b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-std::ostream &operator<<(std::ostream &os, const Rgba &c)
-{
+std::ostream &operator<<(std::ostream &os, const Rgba &c) {
     return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
 }
 
 namespace {
 
 // Every pixel a different colour: red = x, green = y, blue = the high bits of both.
-Rgba Pattern(int x, int y)
-{
-    return Rgba{uint8_t(x), uint8_t(y), uint8_t((x >> 8) | (y >> 8) << 4), 255};
-}
+Rgba Pattern(int x, int y) { return Rgba{uint8_t(x), uint8_t(y), uint8_t((x >> 8) | (y >> 8) << 4), 255}; }
 
 class DrawTest : public ::testing::Test {
 protected:
     void SetUp() override { OpenWindow(true); }
-    void TearDown() override
-    {
-        for (Picture *p : pictures)
-            delete p;
+    void TearDown() override {
+        for (Picture *p : pictures) delete p;
         delete window;
     }
 
-    void OpenWindow(bool rectangleTextures)
-    {
-        for (Picture *p : pictures)
-            delete p;
+    void OpenWindow(bool rectangleTextures) {
+        for (Picture *p : pictures) delete p;
         pictures.clear();
         delete window;
         window = OpenTestWindow(rectangleTextures, "draw test");
@@ -55,12 +44,10 @@ protected:
         Picture::SetView(0, 0, 0, 1, true);
     }
 
-    Picture *Make(const char *name, int w, int h, Rgba (*colour)(int x, int y))
-    {
+    Picture *Make(const char *name, int w, int h, Rgba (*colour)(int x, int y)) {
         std::vector<Rgba> px(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++)
-                px[static_cast<size_t>(y) * w + x] = colour(x, y);
+            for (int x = 0; x < w; x++) px[static_cast<size_t>(y) * w + x] = colour(x, y);
         std::string path = std::string("draw_fixture/") + name + ".tga";
         WriteTga(path, w, h, px, true, true);
         Picture *p = new Picture();
@@ -70,31 +57,26 @@ protected:
     }
 
     // The frame as drawn so far, rows from the top.
-    static std::vector<Rgba> Frame()
-    {
+    static std::vector<Rgba> Frame() {
         std::vector<Rgba> bottomUp(800 * 600), frame(800 * 600);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        for (int y = 0; y < 600; y++)
-            memcpy(&frame[y * 800], &bottomUp[(599 - y) * 800], 800 * sizeof(Rgba));
+        for (int y = 0; y < 600; y++) memcpy(&frame[y * 800], &bottomUp[(599 - y) * 800], 800 * sizeof(Rgba));
         return frame;
     }
     static Rgba At(const std::vector<Rgba> &f, int x, int y) { return f[y * 800 + x]; }
 
     // How many pixels of the frame differ from want(x, y).
     template <typename Want>
-    static int Mismatches(const std::vector<Rgba> &f, Want want)
-    {
+    static int Mismatches(const std::vector<Rgba> &f, Want want) {
         int wrong = 0;
         for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++)
-                wrong += !(At(f, x, y) == want(x, y));
+            for (int x = 0; x < 800; x++) wrong += !(At(f, x, y) == want(x, y));
         return wrong;
     }
 
     // The bounding box of the pixels that are not black.
-    static void LitBox(const std::vector<Rgba> &f, int *x1, int *y1, int *x2, int *y2)
-    {
+    static void LitBox(const std::vector<Rgba> &f, int *x1, int *y1, int *x2, int *y2) {
         *x1 = *y1 = 100000;
         *x2 = *y2 = -1;
         for (int y = 0; y < 600; y++)
@@ -105,8 +87,7 @@ protected:
                 }
     }
 
-    static void ExpectColour(float r, float g, float b, float a)
-    {
+    static void ExpectColour(float r, float g, float b, float a) {
         float c[4];
         glGetFloatv(GL_CURRENT_COLOR, c);
         EXPECT_FLOAT_EQ(c[0], r);
@@ -119,17 +100,15 @@ protected:
     std::vector<Picture *> pictures;
 };
 
-Rgba Quarters(int x, int y)
-{
+Rgba Quarters(int x, int y) {
     bool right = x >= 4, bottom = y >= 4;
-    return !right && !bottom ? Rgba{255, 0, 0, 255}
-         : right && !bottom  ? Rgba{0, 255, 0, 255}
-         : !right && bottom  ? Rgba{0, 0, 255, 255}
-                             : Rgba{255, 255, 255, 255};
+    return !right && !bottom  ? Rgba{255, 0, 0, 255}
+           : right && !bottom ? Rgba{0, 255, 0, 255}
+           : !right && bottom ? Rgba{0, 0, 255, 255}
+                              : Rgba{255, 255, 255, 255};
 }
 
-TEST_F(DrawTest, FullScreenBlitFillsTheFrameExactly)
-{
+TEST_F(DrawTest, FullScreenBlitFillsTheFrameExactly) {
     for (bool rectangle : {true, false}) {
         SCOPED_TRACE(rectangle ? "rectangle texture" : "2D texture");
         OpenWindow(rectangle);
@@ -145,8 +124,7 @@ TEST_F(DrawTest, FullScreenBlitFillsTheFrameExactly)
     }
 }
 
-TEST_F(DrawTest, SizesTruncateButTextureCornersDoNot)
-{
+TEST_F(DrawTest, SizesTruncateButTextureCornersDoNot) {
     Picture *p = Make("columns", 32, 8, [](int x, int) { return Rgba{uint8_t(10 * x), 50, 200, 255}; });
     p->Blit(10.7f, 0, 20.2f, 5, 100, 100, false, false);
     std::vector<Rgba> f = Frame();
@@ -154,15 +132,14 @@ TEST_F(DrawTest, SizesTruncateButTextureCornersDoNot)
     LitBox(f, &x1, &y1, &x2, &y2);
     EXPECT_EQ(x1, 100);
     EXPECT_EQ(y1, 100);
-    EXPECT_EQ(x2 - x1 + 1, 9); // 9.5 truncated
+    EXPECT_EQ(x2 - x1 + 1, 9);  // 9.5 truncated
     EXPECT_EQ(y2 - y1 + 1, 5);
     // 9.5 texels from 10.7 over 9 pixels: the first pixel shows texel 11, the last 19.
     EXPECT_EQ(At(f, 100, 100).r, 110);
     EXPECT_EQ(At(f, 108, 100).r, 190);
 }
 
-TEST_F(DrawTest, FlipTable)
-{
+TEST_F(DrawTest, FlipTable) {
     Picture *p = Make("quarters", 8, 8, Quarters);
     struct Case {
         bool flipX, flipY;
@@ -174,13 +151,11 @@ TEST_F(DrawTest, FlipTable)
         std::vector<Rgba> f = Frame();
         for (int y = 0; y < 8; y++)
             for (int x = 0; x < 8; x++)
-                ASSERT_EQ(At(f, 300 + x, 200 + y), Quarters(c.flipX ? 7 - x : x, c.flipY ? 7 - y : y))
-                    << x << "," << y;
+                ASSERT_EQ(At(f, 300 + x, 200 + y), Quarters(c.flipX ? 7 - x : x, c.flipY ? 7 - y : y)) << x << "," << y;
     }
 }
 
-TEST_F(DrawTest, BlitAlphaFxTurnsAndZoomsAboutTheCentre)
-{
+TEST_F(DrawTest, BlitAlphaFxTurnsAndZoomsAboutTheCentre) {
     Picture *p = Make("quarters", 8, 8, Quarters);
 
     p->BlitAlphaFx(0, 0, 8, 8, 400, 300, 0, 2, 1, false, false);
@@ -230,8 +205,7 @@ TEST_F(DrawTest, BlitAlphaFxTurnsAndZoomsAboutTheCentre)
 
 // Turns, zooms and flips together: every pixel shows the source point that undoing
 // the turn and zoom about the centre, then the flips, leads back to.
-TEST_F(DrawTest, BlitAlphaFxMatchesTheTurnedSource)
-{
+TEST_F(DrawTest, BlitAlphaFxMatchesTheTurnedSource) {
     Picture *p = Make("quarters", 8, 8, Quarters);
     struct Case {
         float angle, zoom;
@@ -269,8 +243,7 @@ TEST_F(DrawTest, BlitAlphaFxMatchesTheTurnedSource)
     }
 }
 
-TEST_F(DrawTest, RectTurnsBlendingOffAndTheNextBlitTurnsItOn)
-{
+TEST_F(DrawTest, RectTurnsBlendingOffAndTheNextBlitTurnsItOn) {
     Picture *half = Make("half", 8, 8, [](int, int) { return Rgba{0, 0, 0, 128}; });
     Picture::DrawRect(100, 100, 200, 150, 1, 1, 1, 1);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -309,8 +282,7 @@ TEST_F(DrawTest, RectTurnsBlendingOffAndTheNextBlitTurnsItOn)
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
-TEST_F(DrawTest, ViewOffsetMovesThePictureUp)
-{
+TEST_F(DrawTest, ViewOffsetMovesThePictureUp) {
     Picture *p = Make("pattern", 800, 600, Pattern);
     Picture::SetView(0, 4, 0, 1, true);
     p->Blit(0, 0, 800, 600, 0, 0, false, false);
@@ -320,9 +292,10 @@ TEST_F(DrawTest, ViewOffsetMovesThePictureUp)
     EXPECT_EQ(At(f, 700, 596), (Rgba{0, 0, 0, 0}));
 }
 
-TEST_F(DrawTest, AdditiveModeNeverDarkens)
-{
-    Picture *p = Make("dark", 16, 16, [](int x, int y) { return Rgba{uint8_t(x * 8), 0, uint8_t(y * 4), uint8_t(x * 16)}; });
+TEST_F(DrawTest, AdditiveModeNeverDarkens) {
+    Picture *p = Make("dark", 16, 16, [](int x, int y) {
+        return Rgba{uint8_t(x * 8), 0, uint8_t(y * 4), uint8_t(x * 16)};
+    });
     p->SetAlphaMode(false);
     Picture::DrawRect(0, 0, 800, 600, 0.5f, 0.5f, 0.5f, 1);
     std::vector<Rgba> before = Frame();
@@ -345,8 +318,7 @@ TEST_F(DrawTest, AdditiveModeNeverDarkens)
     EXPECT_LT(At(Frame(), 65, 100).g, 128);
 }
 
-TEST_F(DrawTest, EmptyPictureDrawsNothing)
-{
+TEST_F(DrawTest, EmptyPictureDrawsNothing) {
     for (bool rectangle : {true, false}) {
         OpenWindow(rectangle);
         Picture p;
@@ -354,7 +326,7 @@ TEST_F(DrawTest, EmptyPictureDrawsNothing)
         p.Blit(0, 0, 64, 64, 10, 10, false, false);
         p.BlitAlpha(0, 0, 64, 64, 10, 10, false, false);
         p.BlitAlphaFx(0, 0, 64, 64, 10, 10, 20, 2, 1, false, false);
-        Picture never; // never loaded at all
+        Picture never;  // never loaded at all
         never.BlitAlpha(0, 0, 64, 64, 10, 10, false, false);
         int x1, y1, x2, y2;
         LitBox(Frame(), &x1, &y1, &x2, &y2);
@@ -362,14 +334,13 @@ TEST_F(DrawTest, EmptyPictureDrawsNothing)
     }
 }
 
-TEST_F(DrawTest, GrabScreenKeepsTheFrame)
-{
+TEST_F(DrawTest, GrabScreenKeepsTheFrame) {
     for (bool rectangle : {true, false}) {
         SCOPED_TRACE(rectangle ? "rectangle texture" : "2D texture");
         OpenWindow(rectangle);
         Picture *p = Make("pattern", 800, 600, Pattern);
         p->Blit(0, 0, 800, 600, 0, 0, false, false);
-        FlipScreen(false, true); // the game grabs right after a flip
+        FlipScreen(false, true);  // the game grabs right after a flip
         Picture grab;
         ASSERT_TRUE(grab.GrabScreen());
         EXPECT_EQ(grab.GetImageWidth(), 800);
@@ -385,31 +356,27 @@ TEST_F(DrawTest, GrabScreenKeepsTheFrame)
     }
 }
 
-TEST_F(DrawTest, ViewForgetsTheBoundTexture)
-{
+TEST_F(DrawTest, ViewForgetsTheBoundTexture) {
     Picture *a = Make("quarters", 8, 8, Quarters);
     a->Blit(0, 0, 8, 8, 0, 0, false, false);
-    glBindTexture(a->GetTextureTarget(), 0); // someone else's texturing, behind our back
+    glBindTexture(a->GetTextureTarget(), 0);  // someone else's texturing, behind our back
     Picture::ResetView();
     a->Blit(0, 0, 8, 8, 20, 0, false, false);
     EXPECT_EQ(At(Frame(), 21, 1), Quarters(1, 1));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
-Rgba Backdrop(int x, int y)
-{
+Rgba Backdrop(int x, int y) {
     bool star = (x * 7919 + y * 104729) % 997 == 0;
-    if (star)
-        return Rgba{255, 255, 230, 255};
+    if (star) return Rgba{255, 255, 230, 255};
     return Rgba{uint8_t(10 + y / 12), uint8_t(8 + (x + y) / 40), uint8_t(60 + y / 5), 255};
 }
 
 // A soft round glow: bright in the middle, fading to nothing at the rim.
-Rgba Glow(int x, int y)
-{
+Rgba Glow(int x, int y) {
     float dx = (x - 31.5f) / 32, dy = (y - 31.5f) / 32;
     float d = std::sqrt(dx * dx + dy * dy);
     float a = d >= 1 ? 0 : (1 - d) * (1 - d);
@@ -417,15 +384,13 @@ Rgba Glow(int x, int y)
 }
 
 // An arrow pointing up, so turns show.
-Rgba Arrow(int x, int y)
-{
+Rgba Arrow(int x, int y) {
     bool head = y < 14 && std::abs(x - 16) <= y;
     bool shaft = y >= 14 && y < 30 && std::abs(x - 16) <= 4;
     return head || shaft ? Rgba{uint8_t(80 + y * 5), 230, 255, 255} : Rgba{0, 0, 0, 0};
 }
 
-TEST_F(DrawTest, SceneToPng)
-{
+TEST_F(DrawTest, SceneToPng) {
     Picture::SetTextureQuality(true);
     Picture *backdrop = Make("scene_backdrop", 800, 600, Backdrop);
     Picture *glow = Make("scene_glow", 64, 64, Glow);
@@ -487,19 +452,17 @@ TEST_F(DrawTest, SceneToPng)
 
     std::vector<Rgba> f = Frame();
     std::vector<uint8_t> rgb;
-    for (const Rgba &c : f)
-        rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    for (const Rgba &c : f) rgb.insert(rgb.end(), {c.r, c.g, c.b});
     std::string out = std::string(TALVANE_BUILD_DIR) + "/tests/scene.png";
     ASSERT_TRUE(HeadlessSavePng(out.c_str(), rgb.data(), 800, 600));
     // The glows only ever add light to the backdrop.
     EXPECT_GE(At(f, 400, 300).r, Backdrop(400, 300).r);
 }
 
-} // namespace
+}  // namespace
 
 // Neighbouring texels differ, so any blend between them shows.
-Rgba Noise(int x, int y)
-{
+Rgba Noise(int x, int y) {
     uint32_t h = (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) * 2654435761u;
     return Rgba{uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24), 255};
 }
@@ -508,11 +471,10 @@ Rgba Noise(int x, int y)
 // texel: the very pixels the linear filter gives there, for less work. Anything
 // else (a part of a texel, a turn, a zoom, a view shifted by part of a pixel)
 // keeps the linear filter.
-TEST_F(DrawTest, SmoothPicturesSampleTheNearestTexelOnlyWhereACopyIsTexelForPixel)
-{
+TEST_F(DrawTest, SmoothPicturesSampleTheNearestTexelOnlyWhereACopyIsTexelForPixel) {
     struct Case {
         const char *what;
-        float x1, y1;            // source corner; the copy is 40 x 30 texels from it
+        float x1, y1;  // source corner; the copy is 40 x 30 texels from it
         float angle, zoom, viewX;
         bool viaFx;
         GLint filter;
@@ -540,8 +502,7 @@ TEST_F(DrawTest, SmoothPicturesSampleTheNearestTexelOnlyWhereACopyIsTexelForPixe
             GLint filter = 0;
             glGetTexParameteriv(p->GetTextureTarget(), GL_TEXTURE_MIN_FILTER, &filter);
             EXPECT_EQ(filter, c.filter);
-            if (c.filter != GL_NEAREST)
-                continue;
+            if (c.filter != GL_NEAREST) continue;
             std::vector<Rgba> nearest = Frame();
 
             // The same quad drawn by hand with the linear filter.
@@ -553,15 +514,18 @@ TEST_F(DrawTest, SmoothPicturesSampleTheNearestTexelOnlyWhereACopyIsTexelForPixe
             float su = rectangle ? 1 : p->GetTextureWidth(), sv = rectangle ? 1 : p->GetTextureHeight();
             float u1 = c.x1 / su, u2 = (c.x1 + 40) / su, v1 = c.y1 / sv, v2 = (c.y1 + 30) / sv;
             glBegin(GL_QUADS);
-            glTexCoord2f(u1, v1); glVertex3f(100, 500, 0);
-            glTexCoord2f(u1, v2); glVertex3f(100, 470, 0);
-            glTexCoord2f(u2, v2); glVertex3f(140, 470, 0);
-            glTexCoord2f(u2, v1); glVertex3f(140, 500, 0);
+            glTexCoord2f(u1, v1);
+            glVertex3f(100, 500, 0);
+            glTexCoord2f(u1, v2);
+            glVertex3f(100, 470, 0);
+            glTexCoord2f(u2, v2);
+            glVertex3f(140, 470, 0);
+            glTexCoord2f(u2, v1);
+            glVertex3f(140, 500, 0);
             glEnd();
             std::vector<Rgba> linear = Frame();
             int wrong = 0;
-            for (size_t i = 0; i < nearest.size(); i++)
-                wrong += !(nearest[i] == linear[i]);
+            for (size_t i = 0; i < nearest.size(); i++) wrong += !(nearest[i] == linear[i]);
             EXPECT_EQ(wrong, 0);
             int x = 100 + static_cast<int>(c.viewX);
             EXPECT_EQ(At(nearest, x + 7, 109), Noise(static_cast<int>(c.x1) + 7, static_cast<int>(c.y1) + 9));

@@ -143,10 +143,9 @@ TEST_F(Effects, EveryDrawnKindShowsMovesAndDies) {
         Motion motion;
     };
     const Case cases[] = {
-        {0, Lifts},   {1, Stays},   {3, Drifts},  {4, Drifts},  {5, Drifts},  {6, Drifts},  {7, Falls},
-        {8, Drifts},  {9, Drifts},  {10, Drifts}, {11, Falls},  {12, Stays},  {13, Drifts}, {14, Stays},
-        {15, Drifts}, {16, Stays},  {17, Stays},  {18, Stays},  {19, Rises},  {20, Rises},  {21, Drifts},
-        {22, Drifts}, {23, Drifts},
+        {0, Lifts},  {1, Stays},   {3, Drifts}, {4, Drifts}, {5, Drifts},  {6, Drifts},  {7, Falls},   {8, Drifts},
+        {9, Drifts}, {10, Drifts}, {11, Falls}, {12, Stays}, {13, Drifts}, {14, Stays},  {15, Drifts}, {16, Stays},
+        {17, Stays}, {18, Stays},  {19, Rises}, {20, Rises}, {21, Drifts}, {22, Drifts}, {23, Drifts},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -300,7 +299,7 @@ TEST_F(Effects, HalosSitOnTheirKindsCircleShowAndFade) {
     struct Case {
         int32_t kind;
         float x, y;
-        float loss;      // per frame; 0: never ages
+        float loss;  // per frame; 0: never ages
     };
     const Case cases[] = {
         {10, 247, 119, 0.027f}, {12, 242, 124, 0.025f}, {16, 232, 125, 0.029f},

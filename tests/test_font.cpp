@@ -16,16 +16,14 @@
 namespace {
 
 // A 256 x 128 glyph picture with every cell of the table filled opaque white.
-void WriteGlyphPicture(const char *path, const GlyphEntry *table)
-{
+void WriteGlyphPicture(const char *path, const GlyphEntry *table) {
     const int w = 256, h = 128;
     std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, w & 255, w >> 8, h, 0, 32, 8 | 0x20};
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
     for (const GlyphEntry *g = table; g->character; g++)
         for (int y = g->y1; y <= g->y2; y++)
             for (int x = g->x1; x <= g->x2; x++)
-                for (int i = 0; i < 4; i++)
-                    px[(static_cast<size_t>(y) * w + x) * 4 + i] = 255;
+                for (int i = 0; i < 4; i++) px[(static_cast<size_t>(y) * w + x) * 4 + i] = 255;
     b.insert(b.end(), px.begin(), px.end());
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE *f = fopen(path, "wb");
@@ -36,8 +34,7 @@ void WriteGlyphPicture(const char *path, const GlyphEntry *table)
 
 class FontTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         platform = HeadlessPlatform();
         HeadlessReset();
         window = new GameWindow();
@@ -48,25 +45,21 @@ protected:
         Picture::SetClearColor(0, 0, 0, 1);
         Picture::SetView(0, 0, 0, 1, true);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete font;
         delete window;
     }
 
     // Columns of row y that are lit, as a string of '#' and '.' from x0 on.
-    static std::string Row(int y, int x0, int n)
-    {
+    static std::string Row(int y, int x0, int n) {
         std::vector<uint8_t> rgba(static_cast<size_t>(n) * 4);
         glReadPixels(x0, 599 - y, n, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         std::string s;
-        for (int i = 0; i < n; i++)
-            s += rgba[i * 4] > 0 ? '#' : '.';
+        for (int i = 0; i < n; i++) s += rgba[i * 4] > 0 ? '#' : '.';
         return s;
     }
 
-    static int Red(int x, int y)
-    {
+    static int Red(int x, int y) {
         uint8_t rgba[4];
         glReadPixels(x, 599 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return rgba[0];
@@ -76,23 +69,18 @@ protected:
     BitmapFont *font = nullptr;
 };
 
-TEST_F(FontTest, Measuring)
-{
+TEST_F(FontTest, Measuring) {
     struct Case {
         const char *text;
         int spacing;
         int width;
     };
     const Case cases[] = {
-        {"AB", 0, 14},       // 8 + 6
-        {"AB", 1, 16},       // spacing after every glyph, the last included
-        {"A?B", 0, 14},      // no glyph: skipped, no space
-        {"ab", 0, 12},       // lower case is its own
-        {" ", 0, 10},
-        {"-45", 2, 5 + 7 + 6 + 6},
-        {"??", 0, 0},
-        {"", 0, -1},
-        {nullptr, 0, -1},
+        {"AB", 0, 14},   // 8 + 6
+        {"AB", 1, 16},   // spacing after every glyph, the last included
+        {"A?B", 0, 14},  // no glyph: skipped, no space
+        {"ab", 0, 12},   // lower case is its own
+        {" ", 0, 10},   {"-45", 2, 5 + 7 + 6 + 6}, {"??", 0, 0}, {"", 0, -1}, {nullptr, 0, -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(font->MeasureText(c.text, c.spacing), c.width) << (c.text ? c.text : "(null)");
@@ -101,8 +89,7 @@ TEST_F(FontTest, Measuring)
     EXPECT_EQ(noTable.MeasureText("AB", 0), -1);
 }
 
-TEST_F(FontTest, CentredTextStartsAt393)
-{
+TEST_F(FontTest, CentredTextStartsAt393) {
     font->DrawTextCentred("AB", 0, 800, 100, 0);
     // A at 393..400, then B at 401..406, each solid in its cell rows.
     std::string expected = std::string(3, '.') + std::string(14, '#') + std::string(3, '.');
@@ -124,8 +111,7 @@ TEST_F(FontTest, CentredTextStartsAt393)
     EXPECT_EQ(Row(100, 0, 800), std::string(800, '.'));
 }
 
-TEST_F(FontTest, AlphaAndColour)
-{
+TEST_F(FontTest, AlphaAndColour) {
     font->SetAlpha(0.5f);
     font->DrawText("I", 10, 10, 0);
     EXPECT_NEAR(Red(11, 12), 128, 1);
@@ -143,4 +129,4 @@ TEST_F(FontTest, AlphaAndColour)
     EXPECT_EQ(Row(14, 100, 20), std::string(5, '#') + std::string(13, '#') + "..");
 }
 
-} // namespace
+}  // namespace

@@ -5,8 +5,8 @@
 #include "game.h"
 #include "gl_fixture.h"
 #include "input.h"
-#include "shell/frontend.h"
 #include "services/soundbank.h"
+#include "shell/frontend.h"
 #include "sound.h"
 #include "util.h"
 
@@ -24,11 +24,11 @@ struct FlipRecord {
     int frame;
     int32_t menuChoice;
     Preferences prefs;
-    bool selectPlayed;   // the select sound started since the last flip
+    bool selectPlayed;  // the select sound started since the last flip
     bool jinglePlayed;
     bool cursorVisible;
     int mouseX, mouseY;
-    int repeats;         // frames so far that kept the last picture
+    int repeats;  // frames so far that kept the last picture
 };
 
 class FrontEnd : public ::testing::Test {
@@ -37,7 +37,7 @@ protected:
         ResetGame();
         window = OpenTestWindow(true, "front end");
         ASSERT_NE(window, nullptr);
-        HeadlessSetProgramFolder(TALVANE_BUILD_DIR);   // its data/ is the built content pack
+        HeadlessSetProgramFolder(TALVANE_BUILD_DIR);  // its data/ is the built content pack
         InitProgramFolder();
         LoadSoundBank();
         SoundClip::SetMasterVolumes(100, 80);
@@ -77,9 +77,15 @@ protected:
 
     static void OnFlip(int, void *user) {
         FrontEnd *self = static_cast<FrontEnd *>(user);
-        FlipRecord r{HeadlessCurrentFrame() - self->base, game.menuChoice, game.preferences,
-                     IsSoundPlaying(SoundGotBonus), IsSoundPlaying(SoundRazor2), HeadlessCursorVisible(),
-                     GetMouseX(), GetMouseY(), HeadlessRepeatCount()};
+        FlipRecord r{HeadlessCurrentFrame() - self->base,
+                     game.menuChoice,
+                     game.preferences,
+                     IsSoundPlaying(SoundGotBonus),
+                     IsSoundPlaying(SoundRazor2),
+                     HeadlessCursorVisible(),
+                     GetMouseX(),
+                     GetMouseY(),
+                     HeadlessRepeatCount()};
         // Nothing pulls the mix here, so a clip plays until stopped: stopping it counts one start.
         StopSound(SoundGotBonus);
         StopSound(SoundRazor2);
@@ -111,7 +117,7 @@ protected:
     GameWindow *window = nullptr;
     int base = 0;
     std::vector<FlipRecord> records;
-    int grabUntil = -1;             // frames up to this one are read back into shown
+    int grabUntil = -1;  // frames up to this one are read back into shown
     ShownFrame shown;
 
     void SaveShown(const std::string &name) {
@@ -135,15 +141,16 @@ bool IsMarkerGrey(int rgb) {
     return r >= 125 && r <= 130 && g == r && b == r;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(FrontEnd, TitleDownAndUpStepOncePerPressWithTheSelectSound) {
     // Down three times (the second held for 30 frames), Up once, then Return on quit.
-    Script("40 key down DOWN\n42 key up DOWN\n"
-           "50 key down DOWN\n80 key up DOWN\n"
-           "90 key down DOWN\n92 key up DOWN\n"
-           "100 key down UP\n102 key up UP\n"
-           "120 key down RETURN\n122 key up RETURN\n");
+    Script(
+        "40 key down DOWN\n42 key up DOWN\n"
+        "50 key down DOWN\n80 key up DOWN\n"
+        "90 key down DOWN\n92 key up DOWN\n"
+        "100 key down UP\n102 key up UP\n"
+        "120 key down RETURN\n122 key up RETURN\n");
     TitleMenu();
     ASSERT_FALSE(Quitting());
     EXPECT_EQ(game.menuChoice, 3);
@@ -155,7 +162,7 @@ TEST_F(FrontEnd, TitleDownAndUpStepOncePerPressWithTheSelectSound) {
             EXPECT_TRUE(records[i].selectPlayed) << "no select sound at frame " << records[i].frame;
         }
     EXPECT_EQ(steps, (std::vector<int32_t>{2, 3, 1, 3}));
-    EXPECT_EQ(SelectPlays(0, 110), 4);          // one per press, none for the hold
+    EXPECT_EQ(SelectPlays(0, 110), 4);  // one per press, none for the hold
     EXPECT_EQ(At(79).menuChoice, 3);
     // Leaving on quit: the select sound at 80 with the jingle, the jingle's first time being the title's.
     EXPECT_EQ(SelectPlays(120, 3000), 1);
@@ -171,17 +178,16 @@ TEST_F(FrontEnd, TitleDownAndUpStepOncePerPressWithTheSelectSound) {
 TEST_F(FrontEnd, TitleHoverAndClickMeasureTheMouse20PixelsHigher) {
     struct Move {
         int frame, x, y;
-        int32_t choice;          // highlighted after the move
+        int32_t choice;  // highlighted after the move
     };
     const Move moves[] = {
-        {40, 400, 500, 2},       // without the offset y 500 would be entry 3
-        {50, 400, 470, 1},       // and 470 entry 2
-        {60, 400, 530, 3},       // and 530 nothing
-        {70, 345, 470, 3},       // x 345 is outside the band
-        {80, 346, 470, 1},
-        {90, 400, 540, 3},
-        {100, 400, 551, 3},      // menu y 531: outside the click area, so the click below does nothing
-        {130, 400, 549, 3},      // menu y 529: inside it
+        {40, 400, 500, 2},  // without the offset y 500 would be entry 3
+        {50, 400, 470, 1},  // and 470 entry 2
+        {60, 400, 530, 3},  // and 530 nothing
+        {70, 345, 470, 3},  // x 345 is outside the band
+        {80, 346, 470, 1},  {90, 400, 540, 3},
+        {100, 400, 551, 3},  // menu y 531: outside the click area, so the click below does nothing
+        {130, 400, 549, 3},  // menu y 529: inside it
     };
     std::string script;
     for (const Move &m : moves)
@@ -192,7 +198,7 @@ TEST_F(FrontEnd, TitleHoverAndClickMeasureTheMouse20PixelsHigher) {
     ASSERT_FALSE(Quitting());
     EXPECT_EQ(game.menuChoice, 3);
     for (const Move &m : moves) EXPECT_EQ(At(m.frame + 2).menuChoice, m.choice) << "after the move at " << m.frame;
-    EXPECT_EQ(SelectPlays(30, 139), 0);         // hovering is silent, the click at 551 missed
+    EXPECT_EQ(SelectPlays(30, 139), 0);  // hovering is silent, the click at 551 missed
     EXPECT_EQ(SelectPlays(140, 145), 1);
     EXPECT_FALSE(At(139).cursorVisible);
 }
@@ -231,12 +237,15 @@ TEST_F(FrontEnd, TitleHoldingStillKeepsItsPictureUntilSomethingChanges) {
 TEST_F(FrontEnd, OptionsClicksChangeOnlyInsideTheirAreas) {
     struct Case {
         const char *what;
-        int x, y;                  // clicked after the zoom; x < 0: no click
+        int x, y;  // clicked after the zoom; x < 0: no click
         Preferences start, expect;
-        int changeSounds;          // besides the two of entering and leaving
+        int changeSounds;  // besides the two of entering and leaving
     };
-    Preferences d;                 // the start values
-    auto with = [](Preferences p, int16_t Preferences::*field, int16_t v) { p.*field = v; return p; };
+    Preferences d;  // the start values
+    auto with = [](Preferences p, int16_t Preferences::*field, int16_t v) {
+        p.*field = v;
+        return p;
+    };
     const Case cases[] = {
         {"easy", 364, 380, d, with(d, &Preferences::difficulty, 1), 1},
         {"easy's left edge", 344, 380, d, d, 0},
@@ -261,8 +270,8 @@ TEST_F(FrontEnd, OptionsClicksChangeOnlyInsideTheirAreas) {
         game.preferences = c.start;
         std::string script;
         if (c.x >= 0)
-            script += "20 mouse " + std::to_string(c.x) + " " + std::to_string(c.y) +
-                      "\n21 button down\n23 button up\n";
+            script +=
+                "20 mouse " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n21 button down\n23 button up\n";
         script += "30 mouse 700 550\n31 button down\n33 button up\n";
         Script(script);
         OptionsScreen();
@@ -288,9 +297,9 @@ TEST_F(FrontEnd, OptionsTakeNoInputWhileZoomingIn) {
     Script("1 mouse 700 550\n3 button down\n40 button up\n");
     OptionsScreen();
     ASSERT_FALSE(Quitting());
-    EXPECT_GE(records.size(), 9u);              // about ten frames of zooming
+    EXPECT_GE(records.size(), 9u);  // about ten frames of zooming
     EXPECT_LE(records.size(), 11u);
-    EXPECT_GE(HeadlessCurrentFrame() - base, 40);   // the release was waited for
+    EXPECT_GE(HeadlessCurrentFrame() - base, 40);  // the release was waited for
 }
 
 TEST_F(FrontEnd, OptionsDrawMarkersAndHandlesWhereThePictureHasSlots) {
@@ -307,10 +316,10 @@ TEST_F(FrontEnd, OptionsDrawMarkersAndHandlesWhereThePictureHasSlots) {
         bool grey;
     };
     const Spot spots[] = {
-        {364, 411, true}, {457, 411, false}, {553, 411, false},   // difficulty markers
+        {364, 411, true},  {457, 411, false}, {553, 411, false},  // difficulty markers
         {395, 520, false}, {515, 520, true},                      // scene markers
-        {454, 177, true}, {444, 177, false},                      // music handle at 49 x 2.03 + 350
-        {550, 239, true}, {540, 239, false},                      // sound handle at 545
+        {454, 177, true},  {444, 177, false},                     // music handle at 49 x 2.03 + 350
+        {550, 239, true},  {540, 239, false},                     // sound handle at 545
     };
     for (const Spot &s : spots) EXPECT_EQ(IsMarkerGrey(shown.At(s.x, s.y)), s.grey) << s.x << "," << s.y;
 }
@@ -324,15 +333,13 @@ TEST_F(FrontEnd, WayChoiceFollowsKeysAndMouseColumns) {
         bool sound;
     };
     const Step steps[] = {
-        {15, "key down RIGHT", 2, true},   {17, "key up RIGHT", 2, false},
-        {20, "key down RIGHT", 3, true},   {22, "key up RIGHT", 3, false},
-        {25, "key down RIGHT", 3, false},  {27, "key up RIGHT", 3, false},   // the last way stays
-        {30, "mouse 247 300", 3, false},   // on the border: the keyboard's choice stays
-        {35, "mouse 248 300", 2, true},
-        {40, "mouse 543 300", 2, false},
-        {45, "mouse 544 300", 3, true},
-        {50, "mouse 100 300", 1, true},
-        {55, "key down LEFT", 1, false},   {57, "key up LEFT", 1, false},
+        {15, "key down RIGHT", 2, true},  {17, "key up RIGHT", 2, false},
+        {20, "key down RIGHT", 3, true},  {22, "key up RIGHT", 3, false},
+        {25, "key down RIGHT", 3, false}, {27, "key up RIGHT", 3, false},  // the last way stays
+        {30, "mouse 247 300", 3, false},                                   // on the border: the keyboard's choice stays
+        {35, "mouse 248 300", 2, true},   {40, "mouse 543 300", 2, false},
+        {45, "mouse 544 300", 3, true},   {50, "mouse 100 300", 1, true},
+        {55, "key down LEFT", 1, false},  {57, "key up LEFT", 1, false},
         {60, "mouse -5 300", 1, false},
     };
     std::string script;
@@ -348,8 +355,8 @@ TEST_F(FrontEnd, WayChoiceFollowsKeysAndMouseColumns) {
         EXPECT_EQ(SelectPlays(s.frame, s.frame + 1), s.sound ? 1 : 0) << s.action << " at " << s.frame;
     }
     EXPECT_FALSE(At(59).cursorVisible);
-    EXPECT_TRUE(At(62).cursorVisible);          // outside the picture: the system's pointer
-    EXPECT_LT(records.back().frame, 71);        // Escape leaves at once
+    EXPECT_TRUE(At(62).cursorVisible);    // outside the picture: the system's pointer
+    EXPECT_LT(records.back().frame, 71);  // Escape leaves at once
 }
 
 // The way choice holds still the same way: its picture is kept until the way
@@ -375,7 +382,7 @@ TEST_F(FrontEnd, WayChoiceWaitsForSelectToBeReleasedBothWays) {
     EXPECT_FALSE(WayChoiceScreen());
     ASSERT_FALSE(Quitting());
     EXPECT_EQ(game.preferences.way, 2);
-    EXPECT_GE(records.front().frame, 10);       // nothing drawn while the old select was held
+    EXPECT_GE(records.front().frame, 10);  // nothing drawn while the old select was held
     EXPECT_GE(HeadlessCurrentFrame() - base, 60);
     // Ten frames of fading out and two black ones after the select.
     int after = 0;
@@ -402,9 +409,9 @@ TEST_F(FrontEnd, WayChoiceShowsTheBestScoresOfTheSceneAndDifficulty) {
     SaveShown("frontend_ways_scores.png");
     EXPECT_NE(scoreStrip(1, 3), reference);
     EXPECT_NE(scoreStrip(2, 2), reference);
-    EXPECT_EQ(scoreStrip(5, 3), reference);     // any scene but 1 is scene 2
+    EXPECT_EQ(scoreStrip(5, 3), reference);  // any scene but 1 is scene 2
     EXPECT_EQ(scoreStrip(0, 3), reference);
-    EXPECT_EQ(scoreStrip(2, 9), reference);     // and the difficulty is held to the table
+    EXPECT_EQ(scoreStrip(2, 9), reference);  // and the difficulty is held to the table
 }
 
 TEST_F(FrontEnd, WayChoiceCoversTheTextsOfTheOtherWays) {

@@ -32,7 +32,7 @@ bool KeyDown(const char *name) { return platform->IsScancodeDown(HeadlessScancod
 TEST_F(Headless, ScriptLinesParseOrNameTheirFault) {
     struct Case {
         const char *text;
-        const char *error;   // nullptr: parses
+        const char *error;  // nullptr: parses
     };
     const Case cases[] = {
         {"", nullptr},
@@ -90,16 +90,17 @@ TEST_F(Headless, LoadScriptReportsUnreadableAndBadFiles) {
 }
 
 TEST_F(Headless, ScriptEventsArriveAtTheirFrame) {
-    ASSERT_TRUE(HeadlessParseScript("2 key down SPACE\n"
-                                    "3 mouse 400 300\n"
-                                    "3 button down\n"
-                                    "4 key up SPACE\n"
-                                    "4 joy 0 attach\n"
-                                    "5 joy 0 axis x 65535\n"
-                                    "5 joy 0 button 2 down\n"
-                                    "6 close\n"
-                                    "1 key down LEFT\n",   // out of order on purpose
-                                    nullptr));
+    ASSERT_TRUE(
+        HeadlessParseScript("2 key down SPACE\n"
+                            "3 mouse 400 300\n"
+                            "3 button down\n"
+                            "4 key up SPACE\n"
+                            "4 joy 0 attach\n"
+                            "5 joy 0 axis x 65535\n"
+                            "5 joy 0 button 2 down\n"
+                            "6 close\n"
+                            "1 key down LEFT\n",  // out of order on purpose
+                            nullptr));
     ASSERT_EQ(platform->OpenWindow(64, 48, false, "t", ""), WindowResult::Ok);
     EXPECT_FALSE(KeyDown("LEFT"));
     Flip();
@@ -173,7 +174,7 @@ TEST_F(Headless, WaitLoopWithoutFlipsReachesItsEvents) {
     PlatformEvent ev;
     EXPECT_FALSE(platform->WaitEvent(&ev, 50));
     EXPECT_EQ(HeadlessClock(), 3u * kHeadlessFramePeriodMs + 50);
-    EXPECT_TRUE(platform->WaitEvent(&ev, 100));   // frame 10 falls inside this wait
+    EXPECT_TRUE(platform->WaitEvent(&ev, 100));  // frame 10 falls inside this wait
     EXPECT_EQ(ev.type, PlatformEventType::FocusGained);
 
     // The wait reached frame 13 without a flip; the frames go on from there
@@ -204,8 +205,8 @@ TEST_F(Headless, CloseFrameAsksOnceAndDelayAlwaysMovesTheClock) {
 
     HeadlessSetClock(0xFFFFFFFFu);
     platform->Delay(0);
-    EXPECT_EQ(HeadlessClock(), 0u);                         // wraps like the real tick count
-    EXPECT_EQ(platform->Counter(), 0x100000000ull);         // the counter does not
+    EXPECT_EQ(HeadlessClock(), 0u);                  // wraps like the real tick count
+    EXPECT_EQ(platform->Counter(), 0x100000000ull);  // the counter does not
     EXPECT_EQ(platform->CounterFrequency(), 1000u);
 }
 
@@ -214,7 +215,7 @@ TEST_F(Headless, ReadFrameGivesTheWindowTopDown) {
     glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 50, 80, 10);   // GL counts rows from the bottom: this is the top band
+    glScissor(0, 50, 80, 10);  // GL counts rows from the bottom: this is the top band
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -250,7 +251,7 @@ TEST_F(Headless, ReadFrameGivesTheWindowTopDown) {
 
     GLint bound = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ((GLuint)bound, framebuffer);   // the program's binding is left alone
+    EXPECT_EQ((GLuint)bound, framebuffer);  // the program's binding is left alone
 }
 
 TEST_F(Headless, SavedFrameDecodesToTheSamePixels) {
@@ -288,7 +289,7 @@ TEST_F(Headless, WindowSizesAndFailures) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     std::vector<uint8_t> rgb;
-    ASSERT_TRUE(HeadlessReadFrame(&rgb, &w, &h));   // the buffer followed the switch
+    ASSERT_TRUE(HeadlessReadFrame(&rgb, &w, &h));  // the buffer followed the switch
     EXPECT_EQ(rgb.size(), 800u * 600u * 3u);
     EXPECT_EQ(rgb.back(), 255);
     EXPECT_EQ(HeadlessLog()[0], "window created 1920x1080 fullscreen");
@@ -303,8 +304,7 @@ TEST_F(Headless, WindowSizesAndFailures) {
     EXPECT_FALSE(platform->HasWindow());
 
     // A refused format or context: the window is there and closable, with no GL behind it.
-    for (WindowResult failure : {WindowResult::NoContext, WindowResult::NoCurrent,
-                                 WindowResult::NoPixelFormat}) {
+    for (WindowResult failure : {WindowResult::NoContext, WindowResult::NoCurrent, WindowResult::NoPixelFormat}) {
         HeadlessSetWindowFailure(failure);
         EXPECT_EQ(platform->OpenWindow(800, 600, false, "t", ""), failure);
         EXPECT_TRUE(platform->HasWindow());
@@ -335,17 +335,14 @@ void Tone(void *user, int16_t *out, int frames) {
     auto *state = static_cast<ToneState *>(user);
     state->calls++;
     state->frames += frames;
-    for (int i = 0; i < frames * 2; i++)
-        out[i] += 1000;   // adds, so it also shows the buffer starts silent
+    for (int i = 0; i < frames * 2; i++) out[i] += 1000;  // adds, so it also shows the buffer starts silent
 }
 
 TEST_F(Headless, AudioPullRunsTheCallback) {
     int16_t out[2 * 64];
-    for (int16_t &s : out)
-        s = 7;
+    for (int16_t &s : out) s = 7;
     EXPECT_EQ(HeadlessPullAudio(out, 64), 64);
-    for (int16_t s : out)
-        ASSERT_EQ(s, 0);
+    for (int16_t s : out) ASSERT_EQ(s, 0);
 
     ToneState state;
     int rate = 0;
@@ -354,10 +351,9 @@ TEST_F(Headless, AudioPullRunsTheCallback) {
     EXPECT_EQ(HeadlessPullAudio(out, 64), 64);
     EXPECT_EQ(state.calls, 1);
     EXPECT_EQ(state.frames, 64);
-    for (int16_t s : out)
-        ASSERT_EQ(s, 1000);
+    for (int16_t s : out) ASSERT_EQ(s, 1000);
 
-    platform->LockAudio();   // the lock is the device's: a holder may still pull
+    platform->LockAudio();  // the lock is the device's: a holder may still pull
     EXPECT_EQ(HeadlessPullAudio(out, 32), 32);
     platform->UnlockAudio();
     EXPECT_EQ(state.calls, 2);
@@ -365,8 +361,7 @@ TEST_F(Headless, AudioPullRunsTheCallback) {
     // Following the clock, a second of waiting plays a second of sound, in pieces.
     HeadlessSetAudioFollowsClock(true);
     state = ToneState();
-    for (int i = 0; i < 100; i++)
-        platform->Delay(10);
+    for (int i = 0; i < 100; i++) platform->Delay(10);
     EXPECT_EQ(state.frames, 44100);
     EXPECT_GT(state.calls, 1);
     HeadlessSetAudioFollowsClock(false);
@@ -390,14 +385,14 @@ TEST_F(Headless, LauncherAndBoxesAreAnsweredAndRecorded) {
     HeadlessSetLauncherAnswer(LauncherAnswer::Play, -1, 1);
     HeadlessSetLauncherHelpPresses(1);
     EXPECT_EQ(platform->RunLauncher(&request), LauncherAnswer::Play);
-    EXPECT_TRUE(request.fullScreen);   // negative keeps what was shown
+    EXPECT_TRUE(request.fullScreen);  // negative keeps what was shown
     EXPECT_TRUE(request.useGamepad);
     ASSERT_EQ(HeadlessFacts().size(), 1u);
 
     HeadlessSetLauncherHelpPresses(0);
     HeadlessSetLauncherAnswer(LauncherAnswer::Quit, 0, 0);
     EXPECT_EQ(platform->RunLauncher(&request), LauncherAnswer::Quit);
-    EXPECT_TRUE(request.fullScreen);   // Quit changes nothing
+    EXPECT_TRUE(request.fullScreen);  // Quit changes nothing
     EXPECT_EQ(HeadlessLauncherRuns(), 2);
 
     platform->ShowMessageBox("Could not create openGL Context", "OpenGl error", true);
@@ -427,8 +422,8 @@ TEST_F(Headless, ProgramFolderOverrideAndFacts) {
     HeadlessSetFact("score", "0");
     HeadlessSetFact("level", "2");
     ASSERT_EQ(HeadlessFacts().size(), 2u);
-    EXPECT_EQ(HeadlessFacts()[0].first, "level");   // first set, first printed
+    EXPECT_EQ(HeadlessFacts()[0].first, "level");  // first set, first printed
     EXPECT_EQ(HeadlessFacts()[0].second, "2");
 }
 
-} // namespace
+}  // namespace

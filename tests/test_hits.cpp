@@ -69,10 +69,14 @@ protected:
     }
     ShotRecord *Slots(Pool pool) {
         switch (pool) {
-        case Needles: return ship->needles;
-        case Beams: return ship->beams;
-        case Missiles: return ship->missiles;
-        default: return ship->mainShots;
+        case Needles:
+            return ship->needles;
+        case Beams:
+            return ship->beams;
+        case Missiles:
+            return ship->missiles;
+        default:
+            return ship->mainShots;
         }
     }
     // One real shot of a weapon, as the ship fires it, moved to (x, y); nothing else flies.
@@ -115,19 +119,17 @@ TEST_F(HitsTest, BoxesOverlapWhenTheyShareAnEdge) {
         bool overlap;
     };
     const Case cases[] = {
-        {{10, 20, 30, 40}, true},     // the same box
-        {{15, 25, 20, 30}, true},     // inside
-        {{0, 0, 100, 100}, true},     // around
-        {{30, 20, 50, 40}, true},     // touching on the right
-        {{-10, 20, 10, 40}, true},    // on the left
-        {{10, 40, 30, 60}, true},     // below
-        {{10, 0, 30, 20}, true},      // above
-        {{30, 40, 31, 41}, true},     // corner to corner
-        {{30.5f, 20, 50, 40}, false}, // half a pixel to the right
-        {{-10, 20, 9.9f, 40}, false},
-        {{10, 40.1f, 30, 60}, false},
-        {{10, 0, 30, 19.9f}, false},
-        {{31, 41, 40, 50}, false},    // off the corner
+        {{10, 20, 30, 40}, true},      // the same box
+        {{15, 25, 20, 30}, true},      // inside
+        {{0, 0, 100, 100}, true},      // around
+        {{30, 20, 50, 40}, true},      // touching on the right
+        {{-10, 20, 10, 40}, true},     // on the left
+        {{10, 40, 30, 60}, true},      // below
+        {{10, 0, 30, 20}, true},       // above
+        {{30, 40, 31, 41}, true},      // corner to corner
+        {{30.5f, 20, 50, 40}, false},  // half a pixel to the right
+        {{-10, 20, 9.9f, 40}, false}, {{10, 40.1f, 30, 60}, false},
+        {{10, 0, 30, 19.9f}, false},  {{31, 41, 40, 50}, false},  // off the corner
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.b.left << "," << c.b.top << "-" << c.b.right << "," << c.b.bottom);
@@ -235,9 +237,9 @@ TEST_F(HitsTest, BodyContactCostsPowerAndOneHitPointEachFrame) {
         const char *name;
         int32_t type;
         float charge, shield, power;
-        float x, insetLeft;       // the ship's body starts at 310 and ends at 336
+        float x, insetLeft;  // the ship's body starts at 310 and ends at 336
         float hitPoints;
-        float power3;             // after three frames
+        float power3;  // after three frames
         float hitPoints3;
         int hits, score;
     };
@@ -306,7 +308,7 @@ TEST_F(HitsTest, NeedlesAndBeamsBurnEveryFrameTheyRest) {
         const char *name;
         Pool pool;
         int32_t type;
-        float hitPoints40;   // after 40 frames, from 20
+        float hitPoints40;  // after 40 frames, from 20
         bool shotLeft;
     };
     const Case cases[] = {
@@ -432,8 +434,8 @@ TEST_F(HitsTest, ABeamingTractorAlienCannotDieButPaysForEveryLethalHit) {
     EXPECT_EQ(ship->score, 0);
     EXPECT_EQ(game.killCount, 0);
     EXPECT_EQ(Lines("kill "), 0);
-    EXPECT_EQ(LiveDebris(8), 0);       // no reward's explosion
-    EXPECT_EQ(LiveDebris(5), 10);      // only the needle's sparks
+    EXPECT_EQ(LiveDebris(8), 0);   // no reward's explosion
+    EXPECT_EQ(LiveDebris(5), 10);  // only the needle's sparks
     EXPECT_FALSE(IsSoundPlaying(SoundWeirdXplo));
 
     // Beam off: the next lethal hit is a real kill.
@@ -473,7 +475,7 @@ TEST_F(HitsTest, ADeadAlienStopsNoMoreShots) {
     };
     struct Case {
         const char *name;
-        bool contact;          // the alien sits on the ship's body and dies of that
+        bool contact;  // the alien sits on the ship's body and dies of that
         float hitPoints;
         Shot killer, bystander;
     };

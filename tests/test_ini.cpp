@@ -1,7 +1,7 @@
 // IniFile: byte-exact look-ups over one small catalogue, and loading rules.
-#include "ini.h"
 #include "files.h"
 #include "fixture_file.h"
+#include "ini.h"
 #include "platform/headless.h"
 #include "util.h"
 
@@ -15,10 +15,7 @@
 
 namespace {
 
-void WriteFile(const std::string &path, const std::string &bytes)
-{
-    WriteFixture(path, bytes.data(), bytes.size());
-}
+void WriteFile(const std::string &path, const std::string &bytes) { WriteFixture(path, bytes.data(), bytes.size()); }
 
 const char kCatalogue[] =
     "[EARLY]\r\nONLYEARLY=1\r\n"
@@ -30,8 +27,7 @@ const std::string kLongName(300, 'K');
 
 class IniTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         InitProgramFolder();
         WriteFile("ini_fixture/levels.ini", kCatalogue);
         ASSERT_TRUE(ini.Load("ini_fixture/levels.ini"));
@@ -39,8 +35,7 @@ protected:
     IniFile ini;
 };
 
-TEST_F(IniTest, LookUps)
-{
+TEST_F(IniTest, LookUps) {
     struct Case {
         const char *section, *key;
         uint32_t outSize;
@@ -51,23 +46,23 @@ TEST_F(IniTest, LookUps)
     const Case cases[] = {
         {"DATA", "L1", 256, true, "data\\levels\\a.lev", 0},
         {"DATA", "D1", 256, true, "400", 400},
-        {"DATA", "D2", 256, true, " 400", 400},     // nothing is trimmed
-        {"DATA", "D3", 256, false, "", 0},          // "D3 =" is not "D3="
-        {"DATA", "E1", 256, true, "", 0},           // empty value
-        {"DATA", "L1", 5, true, "data", 0},         // cut to outSize - 1
-        {"DATA", "L10", 256, true, "ten", 0},       // numbered keys do not run into each other
-        {"DATA", kLongName.c_str(), 256, false, "", 0}, // the pattern is cut, never overflows
+        {"DATA", "D2", 256, true, " 400", 400},          // nothing is trimmed
+        {"DATA", "D3", 256, false, "", 0},               // "D3 =" is not "D3="
+        {"DATA", "E1", 256, true, "", 0},                // empty value
+        {"DATA", "L1", 5, true, "data", 0},              // cut to outSize - 1
+        {"DATA", "L10", 256, true, "ten", 0},            // numbered keys do not run into each other
+        {"DATA", kLongName.c_str(), 256, false, "", 0},  // the pattern is cut, never overflows
         {"DATA", "BIG", 256, true, "99999999999", INT32_MAX},
         {"DATA", "NEG", 256, true, "-99999999999", INT32_MIN},
         {"DATA", "MIX", 256, true, "12abc", 12},
         {"DATA", "PLUS", 256, true, "+12", 12},
         {"DATA", "WORD", 256, true, "abc", 0},
-        {"LATER", "LAST", 256, true, "tail", 0},    // last line without a line end
-        {"LATER", "L1", 256, true, "wrong", 0},     // plain substring: the end of XL1
-        {"LATER", "ONLYEARLY", 256, false, "", 0},  // an earlier section is never searched
-        {"EARLY", "ONLYLATER", 256, true, "yes", 0}, // a later one is
+        {"LATER", "LAST", 256, true, "tail", 0},      // last line without a line end
+        {"LATER", "L1", 256, true, "wrong", 0},       // plain substring: the end of XL1
+        {"LATER", "ONLYEARLY", 256, false, "", 0},    // an earlier section is never searched
+        {"EARLY", "ONLYLATER", 256, true, "yes", 0},  // a later one is
         {"NONE", "D1", 256, false, "", 0},
-        {"data", "D1", 256, false, "", 0},          // names are case-sensitive
+        {"data", "D1", 256, false, "", 0},  // names are case-sensitive
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -75,14 +70,12 @@ TEST_F(IniTest, LookUps)
         memset(out, 'x', sizeof out);
         EXPECT_EQ(ini.GetString(c.section, c.key, out, c.outSize), c.found);
         EXPECT_STREQ(out, c.value);
-        for (uint32_t i = strlen(c.value); i < c.outSize; i++)
-            ASSERT_EQ(out[i], 0) << "byte " << i << " not cleared";
+        for (uint32_t i = strlen(c.value); i < c.outSize; i++) ASSERT_EQ(out[i], 0) << "byte " << i << " not cleared";
         EXPECT_EQ(ini.GetInt(c.section, c.key), c.number);
     }
 }
 
-TEST_F(IniTest, TinyBufferIsNotTouched)
-{
+TEST_F(IniTest, TinyBufferIsNotTouched) {
     char out[2] = {'x', 'y'};
     EXPECT_FALSE(ini.GetString("DATA", "D1", out, 1));
     EXPECT_FALSE(ini.GetString("DATA", "D1", out, 0));
@@ -90,8 +83,7 @@ TEST_F(IniTest, TinyBufferIsNotTouched)
     EXPECT_EQ(out[1], 'y');
 }
 
-TEST(IniLoad, MissingEmptyAndReplaced)
-{
+TEST(IniLoad, MissingEmptyAndReplaced) {
     InitProgramFolder();
     IniFile ini;
     char out[64];
@@ -123,9 +115,8 @@ TEST(IniLoad, MissingEmptyAndReplaced)
 }
 
 // Catalogues name files in whatever case their authors typed.
-TEST(IniLoad, NameFoundIgnoringCase)
-{
-    platform = HeadlessPlatform(); // the program folder is the test's own, an absolute path
+TEST(IniLoad, NameFoundIgnoringCase) {
+    platform = HeadlessPlatform();  // the program folder is the test's own, an absolute path
     InitProgramFolder();
     ASSERT_EQ(GetProgramFolder()[0], '/');
     WriteFile("ini_fixture/Levels/Scene1/LEVELS.ini", "[DATA]\r\nL1=x\r\n");
@@ -157,4 +148,4 @@ TEST(IniLoad, NameFoundIgnoringCase)
     EXPECT_FALSE(ResolveFilePath("ini_fixture/loop/loop/x", resolved, sizeof resolved));
 }
 
-} // namespace
+}  // namespace

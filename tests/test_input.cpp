@@ -15,8 +15,7 @@ namespace {
 
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         platform = HeadlessPlatform();
         HeadlessReset();
         window = new GameWindow();
@@ -26,23 +25,20 @@ protected:
     GameWindow *window = nullptr;
 };
 
-int Hid(const char *name)
-{
+int Hid(const char *name) {
     int code = HeadlessScancodeForName(name);
     EXPECT_GT(code, 0) << name;
     return code;
 }
 
-TEST(KeyTable, RowsAreDistinctExceptTheMergedKeys)
-{
+TEST(KeyTable, RowsAreDistinctExceptTheMergedKeys) {
     std::map<int, std::vector<int>> idsByCode;
     for (int id = 0; id < kKeyCount; id++) {
         EXPECT_EQ(kKeyTable[id].id, id);
         idsByCode[kKeyTable[id].scancode].push_back(id);
         EXPECT_NE(kKeyTable[id].scancode, 0) << "id " << id;
     }
-    for (const auto &[code, ids] : idsByCode)
-        EXPECT_EQ(ids.size(), 1u) << "scancode " << code << " named twice";
+    for (const auto &[code, ids] : idsByCode) EXPECT_EQ(ids.size(), 1u) << "scancode " << code << " named twice";
 
     // Only the two shifts, the two controls and alt carry a second key.
     const std::set<int> merged = {5, 6, 8, 9, 77};
@@ -57,29 +53,28 @@ TEST(KeyTable, RowsAreDistinctExceptTheMergedKeys)
         EXPECT_EQ(kKeyTable[id].letter, id >= KeyA && id < KeyA + 26 ? 'A' + (id - KeyA) : 0) << "id " << id;
 }
 
-TEST_F(InputTest, KeysReportTheirIds)
-{
+TEST_F(InputTest, KeysReportTheirIds) {
     // Every id by the key it names, in id order (US positions for 82..92).
     const char *const names[kKeyCount] = {
-        "LEFT", "UP", "DOWN", "RIGHT", "SPACE", "LSHIFT", "RSHIFT", "RETURN", "RCTRL", "LCTRL",
-        "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-        "BACKSPACE", "TAB", "ESCAPE",
-        "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-        "KP0", "KP1", "KP2", "KP3", "KP4", "KP5", "KP6", "KP7", "KP8", "KP9",
-        "KP_MULTIPLY", "KP_ADD", "KP_SUBTRACT", "KP_DECIMAL", "KP_DIVIDE",
-        "CLEAR", "LALT", "LWIN", "RWIN", "NUMLOCK", "SCROLLLOCK",
-        "SEMICOLON", "EQUALS", "COMMA", "MINUS", "PERIOD", "SLASH", "BACKQUOTE",
-        "LBRACKET", "BACKSLASH", "RBRACKET", "APOSTROPHE",
+        "LEFT",      "UP",          "DOWN",       "RIGHT",     "SPACE",      "LSHIFT", "RSHIFT",    "RETURN",
+        "RCTRL",     "LCTRL",       "F1",         "F2",        "F3",         "F4",     "F5",        "F6",
+        "F7",        "F8",          "F9",         "F10",       "F11",        "F12",    "BACKSPACE", "TAB",
+        "ESCAPE",    "A",           "B",          "C",         "D",          "E",      "F",         "G",
+        "H",         "I",           "J",          "K",         "L",          "M",      "N",         "O",
+        "P",         "Q",           "R",          "S",         "T",          "U",      "V",         "W",
+        "X",         "Y",           "Z",          "0",         "1",          "2",      "3",         "4",
+        "5",         "6",           "7",          "8",         "9",          "KP0",    "KP1",       "KP2",
+        "KP3",       "KP4",         "KP5",        "KP6",       "KP7",        "KP8",    "KP9",       "KP_MULTIPLY",
+        "KP_ADD",    "KP_SUBTRACT", "KP_DECIMAL", "KP_DIVIDE", "CLEAR",      "LALT",   "LWIN",      "RWIN",
+        "NUMLOCK",   "SCROLLLOCK",  "SEMICOLON",  "EQUALS",    "COMMA",      "MINUS",  "PERIOD",    "SLASH",
+        "BACKQUOTE", "LBRACKET",    "BACKSLASH",  "RBRACKET",  "APOSTROPHE",
     };
     struct Case {
         std::string key;
         std::set<int> down;
     };
     std::vector<Case> cases;
-    for (int id = 0; id < kKeyCount; id++)
-        cases.push_back({names[id], {id}});
+    for (int id = 0; id < kKeyCount; id++) cases.push_back({names[id], {id}});
     // Either shift, either control, either alt.
     cases[5].down = cases[6].down = {5, 6};
     cases[8].down = cases[9].down = {8, 9};
@@ -94,8 +89,7 @@ TEST_F(InputTest, KeysReportTheirIds)
     }
 }
 
-TEST_F(InputTest, WaitKeyReleasedEnds)
-{
+TEST_F(InputTest, WaitKeyReleasedEnds) {
     // Already up: returns at once.
     uint32_t start = HeadlessClock();
     WaitKeyReleased(40);
@@ -122,9 +116,8 @@ TEST_F(InputTest, WaitKeyReleasedEnds)
     EXPECT_LE(HeadlessClock() - start, 10u);
 }
 
-TEST_F(InputTest, JoystickThresholds)
-{
-    EXPECT_FALSE(IsJoystickLeft(1)); // not captured: false without touching the device
+TEST_F(InputTest, JoystickThresholds) {
+    EXPECT_FALSE(IsJoystickLeft(1));  // not captured: false without touching the device
     HeadlessSetJoystick(0, true, 0, 0, 15);
     EXPECT_FALSE(IsJoystickLeft(0));
     EXPECT_FALSE(IsJoystickButtonDown(0, 1));
@@ -139,7 +132,7 @@ TEST_F(InputTest, JoystickThresholds)
         bool low, high;
     };
     const Case cases[] = {
-        {0, true, false}, {10, true, false}, {11, false, false}, {32768, false, false},
+        {0, true, false},      {10, true, false},    {11, false, false},   {32768, false, false},
         {65500, false, false}, {65501, false, true}, {65535, false, true},
     };
     for (const Case &c : cases) {
@@ -172,8 +165,7 @@ TEST_F(InputTest, JoystickThresholds)
     EXPECT_FALSE(IsJoystickButtonDown(0, 1));
 }
 
-TEST_F(InputTest, MouseInPicturePixels)
-{
+TEST_F(InputTest, MouseInPicturePixels) {
     HeadlessSetMouse(123, 456);
     HeadlessSetMouseButton(true);
     EXPECT_EQ(GetMouseX(), 123);
@@ -198,8 +190,7 @@ TEST_F(InputTest, MouseInPicturePixels)
 }
 
 // Full screen on a 1920 x 1080 desktop shows the picture as 1440 x 1080 at x = 240.
-TEST(InputLetterbox, MouseMapsBackIntoThePicture)
-{
+TEST(InputLetterbox, MouseMapsBackIntoThePicture) {
     platform = HeadlessPlatform();
     HeadlessReset();
     HeadlessSetDesktopSize(1920, 1080);
@@ -214,8 +205,7 @@ TEST(InputLetterbox, MouseMapsBackIntoThePicture)
         int wx, wy, px, py;
     };
     const Case cases[] = {
-        {240, 0, 0, 0}, {960, 540, 400, 300}, {1679, 1079, 799, 599},
-        {0, 0, -134, 0}, {1919, 1079, 932, 599},
+        {240, 0, 0, 0}, {960, 540, 400, 300}, {1679, 1079, 799, 599}, {0, 0, -134, 0}, {1919, 1079, 932, 599},
     };
     for (const Case &c : cases) {
         HeadlessSetMouse(c.wx, c.wy);
@@ -232,4 +222,4 @@ TEST(InputLetterbox, MouseMapsBackIntoThePicture)
         }
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 // the difficulty adjustment, the scene clamp, and what a start hands on.
 // Each test writes its own scene and way, so they can run side by side.
 #include "fixture_file.h"
-#include "gl_fixture.h"
 #include "game.h"
+#include "gl_fixture.h"
 #include "levels/catalogue.h"
 #include "levels/levelstore.h"
 #include "platform/headless.h"
@@ -79,8 +79,9 @@ protected:
 TEST_F(CatalogueTest, TheWayEndsAtTheFirstMissingLevel) {
     WriteLevel("catalogue_ways/one.lev", "One");
     WriteLevel("catalogue_ways/two.lev", "Two");
-    WriteCatalogue(1, "eagle", {"[DATA]", "L1=catalogue_ways\\one.lev", "L2=catalogue_ways\\two.lev",
-                                "L4=catalogue_ways\\one.lev"});
+    WriteCatalogue(
+        1, "eagle",
+        {"[DATA]", "L1=catalogue_ways\\one.lev", "L2=catalogue_ways\\two.lev", "L4=catalogue_ways\\one.lev"});
     game.preferences.way = 1;
     EXPECT_TRUE(StartLevel(1));
     EXPECT_STREQ(game.levelTitle, "Level 1 - One");
@@ -168,8 +169,9 @@ TEST_F(CatalogueTest, SceneIsClampedAndKept) {
 
 TEST_F(CatalogueTest, WhatALevelStartHandsOn) {
     WriteLevel("catalogue_start/long.lev", nullptr, 256);  // a name without its terminating zero
-    WriteCatalogue(2, "eagle", {"[DATA]", "L1=catalogue_start\\long.lev", "B1=1", "S1=2",
-                                "M1=data\\audio\\m_test.ogg", "L2=catalogue_start\\missing.lev", "B2=7"});
+    WriteCatalogue(2, "eagle",
+                   {"[DATA]", "L1=catalogue_start\\long.lev", "B1=1", "S1=2", "M1=data\\audio\\m_test.ogg",
+                    "L2=catalogue_start\\missing.lev", "B2=7"});
     game.preferences.scene = 2;
     game.preferences.way = 1;
     game.levelCounter = 7;

@@ -94,7 +94,7 @@ TEST_F(KamikazeTest, ShortFilesAndOutOfRangeLookUps) {
         bool found;
     };
     const Case cases[] = {
-        {0, 0, false}, {1, 0, true},  {1, 1, true},        {1, 2, false},      {1, -1, false},
+        {0, 0, false}, {1, 0, true},   {1, 1, true},        {1, 2, false},       {1, -1, false},
         {2, 0, false}, {-1, 0, false}, {INT_MAX, 0, false}, {1, INT_MIN, false}, {99, 0, false},
     };
     for (const Case &c : cases) {

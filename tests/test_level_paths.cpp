@@ -11,8 +11,7 @@
 
 namespace {
 
-PathSegment Segment(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
-                    double y3) {
+PathSegment Segment(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3) {
     PathSegment s = {};
     s.p0x = x0, s.p0y = y0, s.p1x = x1, s.p1y = y1;
     s.p2x = x2, s.p2y = y2, s.p3x = x3, s.p3y = y3;
@@ -65,8 +64,7 @@ TEST(PathTable, ClosedPathKeepsEveryPoint) {
     ASSERT_GT(p.size(), 200u);
     EXPECT_EQ(p.front().x, 100);
     EXPECT_EQ(p.front().y, 100);
-    for (size_t i = 1; i < p.size(); i++)
-        EXPECT_TRUE(p[i].x != p[i - 1].x || p[i].y != p[i - 1].y) << "point " << i;
+    for (size_t i = 1; i < p.size(); i++) EXPECT_TRUE(p[i].x != p[i - 1].x || p[i].y != p[i - 1].y) << "point " << i;
     // The last point lands on the first again, and both stay in the table.
     EXPECT_EQ(p.back().x, 100);
     EXPECT_EQ(p.back().y, 100);
@@ -110,8 +108,8 @@ TEST(PathTable, DegenerateAndNonFiniteSegments) {
         size_t count;  // 0: any count up to 501
         int32_t lastX;
     };
-    for (const Case &c : {Case{nan, 1, 0}, Case{inf, 2, top}, Case{-inf, 2, bottom}, Case{1e300, 2, top},
-                          Case{-1e30, 0, bottom}}) {
+    for (const Case &c :
+         {Case{nan, 1, 0}, Case{inf, 2, top}, Case{-inf, 2, bottom}, Case{1e300, 2, top}, Case{-1e30, 0, bottom}}) {
         SCOPED_TRACE(c.v);
         std::vector<PathPoint> p = Build({Segment(0, 0, c.v, c.v, 3, c.v, c.v, 1)}, 1);
         ASSERT_FALSE(p.empty());

@@ -119,8 +119,9 @@ TEST(LevelTool, AnyFileRoundTrips) {
 
 // The preview is the screen with a 160-pixel margin all round.
 TEST(LevelTool, PreviewDrawsPathsAndHoverPoints) {
-    const char *text = "level\nname Preview\nlayer\ntrigger 900\npraise 0\n"
-                       "segment 100 300  300 300  500 300  700 300\nalien 0 11  400 100  32 32\n";
+    const char *text =
+        "level\nname Preview\nlayer\ntrigger 900\npraise 0\n"
+        "segment 100 300  300 300  500 300  700 300\nalien 0 11  400 100  32 32\n";
     fs::path source = Scratch("preview.txt"), level = Scratch("preview.lev"), png = Scratch("preview.png");
     Write(source, text, std::strlen(text));
     ASSERT_EQ(Tool("compile " + source.string() + " " + level.string()).status, 0);
@@ -136,7 +137,7 @@ TEST(LevelTool, PreviewDrawsPathsAndHoverPoints) {
     EXPECT_GT(onPath[0], 200);  // the first layer's red
     EXPECT_LT(onPath[2], 120);
     EXPECT_GT(hover[0], empty[0] + 40);  // its alien's box, tinted with that red
-    EXPECT_LT(empty[0], 60);   // the screen's dark blue-grey
+    EXPECT_LT(empty[0], 60);             // the screen's dark blue-grey
     EXPECT_GT(empty[2], empty[0]);
     CommonFreeImage(&image);
 
@@ -200,8 +201,7 @@ TEST(LevelTool, CheckNamesEachBrokenRule) {
         {std::string(path) + "alien 2 11  400 100  32 30\n", "slot 2 (type 11): size 32 x 30 differs"},
         {std::string(path) + "alien 0 8  400 100  800 120\n", "width 800 must stay below 780"},
         {std::string(path) + "alien 0 26  400 100  32 32\n", "no such alien type"},
-        {std::string(path) + "alien 0 22  400 100  200 190\nalien 1 22  400 100  200 190\n",
-         "2 final bosses"},
+        {std::string(path) + "alien 0 22  400 100  200 190\nalien 1 22  400 100  200 190\n", "2 final bosses"},
         {std::string(path) + "layer\ntrigger -2\npraise 0\n" + path, "layer 1: trigger -2 is below -1"},
         {std::string(path) + "alien 0 2  400 395  60 50\n", "slot 0 (type 2): hover corner y 370 is at beam height",
          true},
@@ -244,8 +244,7 @@ TEST(LevelTool, CheckCataloguesAndTheCampaign) {
     fs::copy_file(Campaign("levels", ".lev").at(0), root / "good.lev", fs::copy_options::overwrite_existing);
     ToolRun r = Tool("check --builtin --root " + root.string() + " " + (root / "levels.ini").string());
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.output.find("level 1: D 140 gives a fire delay of -10 on difficulty 3"), std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find("level 1: D 140 gives a fire delay of -10 on difficulty 3"), std::string::npos) << r.output;
 
     // The whole campaign, with the sprite sizes of the built pictures when they exist.
     std::string files;

@@ -6,15 +6,15 @@
 #include "game_fixture.h"
 #include "input.h"
 #include "player/ship.h"
-#include "shell/levelloop.h"
 #include "services/soundbank.h"
+#include "shell/levelloop.h"
 #include "util.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -40,8 +40,8 @@ protected:
 TEST_F(LevelLoop, BannerSlidesInRestsAndLeaves) {
     struct Case {
         const char *title;
-        bool fireHeld;       // Space down from the level start
-        int restFrames;      // frames shown at the resting place
+        bool fireHeld;   // Space down from the level start
+        int restFrames;  // frames shown at the resting place
     };
     const std::string wide(80, 'W');  // wider than the screen: the resting place lies left of 0
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST_F(LevelLoop, BannerSlidesInRestsAndLeaves) {
         }
         EXPECT_EQ(slide, 56);  // 55 frames of gliding, then the frame that settles it
         EXPECT_EQ(game.bannerX, target);
-        int rest = 1;          // the settling frame shows it at rest
+        int rest = 1;  // the settling frame shows it at rest
         while (game.bannerX == target && rest < 1000) {
             UpdateLevelBanner();
             if (game.bannerX == target) rest++;
@@ -111,8 +111,8 @@ TEST_F(LevelLoop, BannerIsDrawnWithItsShadowAtY280) {
             if (r > 200 && b > 180) light++;
             if (r < 40) dark++;
         }
-    EXPECT_GT(light, 100);   // the pale text
-    EXPECT_GT(dark, 20);     // its shadow, one pixel down and left
+    EXPECT_GT(light, 100);  // the pale text
+    EXPECT_GT(dark, 20);    // its shadow, one pixel down and left
     EXPECT_EQ(outside, 0);
 }
 
@@ -167,7 +167,7 @@ TEST_F(LevelLoop, EndOfSceneFadesOutThenShowsTheWayUntilFire) {
     EndOfSceneScreen();
     HeadlessSetFlipHook(nullptr, nullptr);
     EXPECT_EQ(game.sceneComplete, 1);
-    EXPECT_EQ(game.music, nullptr);         // the congratulations stop with the screen
+    EXPECT_EQ(game.music, nullptr);  // the congratulations stop with the screen
     EXPECT_EQ(game.musicName[0], 0);
     EXPECT_GE(HeadlessCurrentFrame(), start + 150);
     EXPECT_GT(HeadlessFlipCount() - flips, 100);

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -19,31 +19,28 @@ using namespace fixtures;
 
 namespace {
 
-constexpr int kRate = kHeadlessAudioRate;             // the fixtures play at the device rate
-constexpr int kHalfFrames = kStreamHalfSize / 2;      // mono 16-bit: 8192 frames a half
-constexpr int kToneFrames = 4410;                     // 100 ms, shorter than a half
+constexpr int kRate = kHeadlessAudioRate;         // the fixtures play at the device rate
+constexpr int kHalfFrames = kStreamHalfSize / 2;  // mono 16-bit: 8192 frames a half
+constexpr int kToneFrames = 4410;                 // 100 ms, shorter than a half
 
 std::vector<std::string> boxes;
 void RecordBox(const char *caption, const char *text) { boxes.push_back(std::string(caption) + ": " + text); }
 
 class MusicTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UseHeadless();
         SoundClip::SetMasterVolumes(100, 100);
         folder = MakeTempFolder();
         boxes.clear();
         SetErrorBoxHandler(RecordBox);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetErrorBoxHandler(nullptr);
         SoundClip::SetMasterVolumes(100, 100);
     }
 
-    std::string Write(const std::string &name, const Bytes &bytes)
-    {
+    std::string Write(const std::string &name, const Bytes &bytes) {
         std::string path = folder + "/" + name;
         EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
@@ -52,8 +49,7 @@ protected:
     // Pulls like a device would, but waits at each half boundary until the refill
     // thread has written the half it was woken for, so the result never depends on timing.
     // The count starts with the half filled as playback starts.
-    std::vector<int16_t> PullStream(SoundClip &clip, int frames)
-    {
+    std::vector<int16_t> PullStream(SoundClip &clip, int frames) {
         std::vector<int16_t> all;
         while (frames > 0) {
             int toBoundary = halfFrames - pulled % halfFrames;
@@ -75,16 +71,15 @@ protected:
 
     std::string folder;
     int pulled = 0;
-    int halfFrames = kHalfFrames; // device frames a half lasts
+    int halfFrames = kHalfFrames;  // device frames a half lasts
 };
 
 // Frames [from, to) of the left channel: does any sound?
 bool Sounds(const std::vector<int16_t> &mix, int from, int to) { return Peak(mix, 2 * from, 2 * to) > 0; }
 
-} // namespace
+}  // namespace
 
-TEST(MemoryReader, ReadSeekAndTellFollowTheFileCalls)
-{
+TEST(MemoryReader, ReadSeekAndTellFollowTheFileCalls) {
     uint8_t bytes[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     MemoryFile f;
     f.data = bytes;
@@ -92,13 +87,17 @@ TEST(MemoryReader, ReadSeekAndTellFollowTheFileCalls)
     uint8_t out[16] = {};
     EXPECT_EQ(MemoryRead(out, 1, 4, &f), 4u);
     EXPECT_EQ(out[3], 3);
-    EXPECT_EQ(MemoryRead(out, 2, 8, &f), 6u); // only what is left
+    EXPECT_EQ(MemoryRead(out, 2, 8, &f), 6u);  // only what is left
     EXPECT_EQ(out[0], 4);
     EXPECT_EQ(MemoryRead(out, 1, 4, &f), 0u);
     EXPECT_EQ(MemoryRead(out, SIZE_MAX, 2, &f), 0u);
-    const struct { int64_t offset; int origin; long tell; } seeks[] = {
-        {0, SEEK_END, 10}, {-3, SEEK_END, 7}, {2, SEEK_CUR, 9}, {5, SEEK_CUR, 10},
-        {-20, SEEK_CUR, 0}, {4, SEEK_SET, 4}, {99, SEEK_SET, 10}, {INT64_MIN, SEEK_END, 0},
+    const struct {
+        int64_t offset;
+        int origin;
+        long tell;
+    } seeks[] = {
+        {0, SEEK_END, 10},  {-3, SEEK_END, 7}, {2, SEEK_CUR, 9},   {5, SEEK_CUR, 10},
+        {-20, SEEK_CUR, 0}, {4, SEEK_SET, 4},  {99, SEEK_SET, 10}, {INT64_MIN, SEEK_END, 0},
     };
     for (const auto &s : seeks) {
         EXPECT_EQ(MemorySeek(&f, s.offset, s.origin), 0);
@@ -108,8 +107,7 @@ TEST(MemoryReader, ReadSeekAndTellFollowTheFileCalls)
     EXPECT_EQ(f.data, bytes);
 }
 
-TEST_F(MusicTest, LoopingStreamRestartsAndLeavesTheRestOfTheHalfSilent)
-{
+TEST_F(MusicTest, LoopingStreamRestartsAndLeavesTheRestOfTheHalfSilent) {
     std::string path = Write("tone.ogg", ToneOgg(1, kRate, kToneFrames));
     SoundClip clip;
     ASSERT_TRUE(clip.OpenStream(path.c_str()));
@@ -134,23 +132,21 @@ TEST_F(MusicTest, LoopingStreamRestartsAndLeavesTheRestOfTheHalfSilent)
     EXPECT_TRUE(Sounds(mix, kHalfFrames, kHalfFrames + 100));
 }
 
-TEST_F(MusicTest, StreamLongerThanAHalfRunsOnAcrossHalves)
-{
+TEST_F(MusicTest, StreamLongerThanAHalfRunsOnAcrossHalves) {
     const int frames = 3 * kHalfFrames + 1000;
     std::string path = Write("long.ogg", ToneOgg(1, kRate, frames));
     SoundClip clip;
     ASSERT_TRUE(clip.OpenStream(path.c_str()));
     clip.PlayStream(true);
     std::vector<int16_t> mix = PullStream(clip, 6 * kHalfFrames);
-    for (int half = 1; half < 4; half++) // the file, without a gap
+    for (int half = 1; half < 4; half++)  // the file, without a gap
         EXPECT_TRUE(Sounds(mix, half * kHalfFrames, half * kHalfFrames + 50)) << "half " << half;
     int end = kHalfFrames + frames;
-    EXPECT_FALSE(Sounds(mix, end, 5 * kHalfFrames));   // rest of the half at the loop point
-    EXPECT_TRUE(Sounds(mix, 5 * kHalfFrames, 5 * kHalfFrames + 50)); // and from the start again
+    EXPECT_FALSE(Sounds(mix, end, 5 * kHalfFrames));                  // rest of the half at the loop point
+    EXPECT_TRUE(Sounds(mix, 5 * kHalfFrames, 5 * kHalfFrames + 50));  // and from the start again
 }
 
-TEST_F(MusicTest, StreamOfWholeHalvesLoopsWithoutASilentHalf)
-{
+TEST_F(MusicTest, StreamOfWholeHalvesLoopsWithoutASilentHalf) {
     std::string path = Write("whole.ogg", ToneOgg(1, kRate, 2 * kHalfFrames));
     SoundClip clip;
     ASSERT_TRUE(clip.OpenStream(path.c_str()));
@@ -163,8 +159,7 @@ TEST_F(MusicTest, StreamOfWholeHalvesLoopsWithoutASilentHalf)
     }
 }
 
-TEST_F(MusicTest, HalvesJoinWithoutAClickAlsoWhenResampled)
-{
+TEST_F(MusicTest, HalvesJoinWithoutAClickAlsoWhenResampled) {
     // A steady tone across several halves: no step between two output frames may be
     // larger than the tone itself makes, so no frame is lost, doubled or stale at a join.
     const double hz = 441.0, amplitude = 0.5;
@@ -184,13 +179,12 @@ TEST_F(MusicTest, HalvesJoinWithoutAClickAlsoWhenResampled)
         for (int i = halfFrames + 1; i < 5 * halfFrames; i++)
             worst = std::max(worst, std::abs(mix[2 * i] - mix[2 * i - 2]));
         EXPECT_LT(worst, 1.25 * steepest);
-        for (int at = halfFrames; at < 5 * halfFrames; at += 200) // the tone all along: no silent gap
+        for (int at = halfFrames; at < 5 * halfFrames; at += 200)  // the tone all along: no silent gap
             ASSERT_GT(Peak(mix, 2 * at, 2 * (at + 200)), 0.8 * amplitude * 32767) << "frame " << at;
     }
 }
 
-TEST_F(MusicTest, StreamWithoutLoopStopsAtItsEnd)
-{
+TEST_F(MusicTest, StreamWithoutLoopStopsAtItsEnd) {
     // Longer than the half filled at the start, so the end comes at the next refill.
     std::string path = Write("tone.ogg", ToneOgg(1, kRate, kHalfFrames + kToneFrames));
     SoundClip clip;
@@ -206,8 +200,7 @@ TEST_F(MusicTest, StreamWithoutLoopStopsAtItsEnd)
     EXPECT_TRUE(clip.IsPlaying());
 }
 
-TEST_F(MusicTest, NotOggShowsTheBoxAndFails)
-{
+TEST_F(MusicTest, NotOggShowsTheBoxAndFails) {
     std::string wav = Write("music.ogg", Wav16(Constant16(100, 1000)));
     SoundClip clip;
     EXPECT_FALSE(clip.OpenStream(wav.c_str()));
@@ -221,8 +214,7 @@ TEST_F(MusicTest, NotOggShowsTheBoxAndFails)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
-TEST_F(MusicTest, MusicMasterReachesAPlayingStreamWithin100Ms)
-{
+TEST_F(MusicTest, MusicMasterReachesAPlayingStreamWithin100Ms) {
     std::string path = Write("steady.ogg", ToneOgg(1, kRate, kRate * 2));
     SoundClip clip;
     ASSERT_TRUE(clip.OpenStream(path.c_str()));
@@ -238,15 +230,13 @@ TEST_F(MusicTest, MusicMasterReachesAPlayingStreamWithin100Ms)
     int heardAfterMs = -1;
     for (int ms = 10; ms <= 300 && heardAfterMs < 0; ms += 10) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (Peak(PullStream(clip, chunk)) < loud / 4)
-            heardAfterMs = ms;
+        if (Peak(PullStream(clip, chunk)) < loud / 4) heardAfterMs = ms;
     }
     EXPECT_GE(heardAfterMs, 0);
     EXPECT_LE(heardAfterMs, 100);
 }
 
-TEST_F(MusicTest, DeletingPlayingStreamsOverAndOver)
-{
+TEST_F(MusicTest, DeletingPlayingStreamsOverAndOver) {
     // The audio thread mixes all along while streams come and go on this one.
     std::string path = Write("tone.ogg", ToneOgg(2, kRate, kRate / 2));
     std::atomic<bool> running{true};
@@ -256,15 +246,14 @@ TEST_F(MusicTest, DeletingPlayingStreamsOverAndOver)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
-    SoundClip keeper; // keeps the device open between the streams
+    SoundClip keeper;  // keeps the device open between the streams
     for (int i = 0; i < 40; i++) {
         SoundClip *clip = new SoundClip;
         ASSERT_TRUE(clip->OpenStream(path.c_str()));
         clip->PlayStream(true);
         EXPECT_TRUE(clip->IsPlaying());
         std::this_thread::sleep_for(std::chrono::milliseconds(i % 4 * 3));
-        if (i % 3 == 0)
-            SoundClip::SetMasterVolumes(i % 100, -1);
+        if (i % 3 == 0) SoundClip::SetMasterVolumes(i % 100, -1);
         delete clip;
     }
     running.store(false);
@@ -272,8 +261,7 @@ TEST_F(MusicTest, DeletingPlayingStreamsOverAndOver)
     EXPECT_EQ(SoundClip::ClipCount(), 1);
 }
 
-TEST_F(MusicTest, PlayingStreamReopenedOrReloadedInPlace)
-{
+TEST_F(MusicTest, PlayingStreamReopenedOrReloadedInPlace) {
     // The refill thread applies the level (after the master change) while the same clip
     // is opened again as a stream or loaded as a sample.
     std::string ogg = Write("tone.ogg", ToneOgg(1, kRate, kRate / 2));

@@ -23,8 +23,7 @@ namespace {
 
 constexpr int kDefaultCycles = 300;
 
-int CycleCount()
-{
+int CycleCount() {
     const char *text = std::getenv("TALVANE_MUSIC_CYCLES");
     int n = text ? std::atoi(text) : 0;
     return n > 0 ? n : kDefaultCycles;
@@ -35,21 +34,18 @@ void CountBox(const char *, const char *) { boxCount++; }
 
 // Waits for the refill thread to have written `halves` halves. The bound only keeps a
 // lost wake-up from hanging the run; a stream that gets there at all passes.
-bool RefilledAtLeast(const SoundClip &clip, uint32_t halves)
-{
+bool RefilledAtLeast(const SoundClip &clip, uint32_t halves) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (clip.StreamRefills() < halves) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
+        if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
-TEST(MusicCycles, OpenPlayMastersStopDeleteWithTheRefillThreadRunning)
-{
+TEST(MusicCycles, OpenPlayMastersStopDeleteWithTheRefillThreadRunning) {
     UseHeadless();
     SetErrorBoxHandler(CountBox);
     SoundClip::SetMasterVolumes(100, 100);
@@ -64,8 +60,7 @@ TEST(MusicCycles, OpenPlayMastersStopDeleteWithTheRefillThreadRunning)
     std::thread device([&] {
         while (running.load(std::memory_order_acquire)) {
             int peak = Peak(Pull(256));
-            if (peak > loudest.load())
-                loudest.store(peak);
+            if (peak > loudest.load()) loudest.store(peak);
             pulledFrames += 256;
             std::this_thread::yield();
         }
@@ -101,7 +96,7 @@ TEST(MusicCycles, OpenPlayMastersStopDeleteWithTheRefillThreadRunning)
             stoppedSilent += !clip->IsPlaying();
         }
         if (i % 5 == 0) {
-            clip->PlayStream(true); // again from the start, its thread replaced
+            clip->PlayStream(true);  // again from the start, its thread replaced
             lateMixes += clip->IsPlaying();
         }
         delete clip;

@@ -133,8 +133,8 @@ TEST_F(Pickups, EachKindsEffect) {
         SCOPED_TRACE(c.kind);
         effects().ResetEffects();
         HeadlessClearLog();
-        for (SoundId id : {SoundGotBonus, SoundElephantEvil, SoundExploWolf, SoundSnakeDead, SoundWeirdXplo,
-                           SoundTeleport})
+        for (SoundId id :
+             {SoundGotBonus, SoundElephantEvil, SoundExploWolf, SoundSnakeDead, SoundWeirdXplo, SoundTeleport})
             StopSound(id);
         ship->shield = 0;
         ship->maxVx = ship->maxVy = 3;

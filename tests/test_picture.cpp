@@ -18,36 +18,33 @@
 namespace {
 
 // A small picture whose corners tell its orientation apart.
-std::vector<Rgba> Corners(int w, int h, uint8_t alpha)
-{
+std::vector<Rgba> Corners(int w, int h, uint8_t alpha) {
     std::vector<Rgba> p(static_cast<size_t>(w) * h, Rgba{0, 0, 0, alpha});
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             bool right = x >= w / 2, bottom = y >= h / 2;
-            Rgba c = !right && !bottom ? Rgba{255, 0, 0, alpha}
-                   : right && !bottom  ? Rgba{0, 255, 0, alpha}
-                   : !right && bottom  ? Rgba{0, 0, 255, alpha}
-                                       : Rgba{255, 255, 255, alpha};
+            Rgba c = !right && !bottom  ? Rgba{255, 0, 0, alpha}
+                     : right && !bottom ? Rgba{0, 255, 0, alpha}
+                     : !right && bottom ? Rgba{0, 0, 255, alpha}
+                                        : Rgba{255, 255, 255, alpha};
             p[static_cast<size_t>(y) * w + x] = c;
         }
     return p;
 }
 
-void Put(std::vector<uint8_t> &b, std::initializer_list<int> bytes)
-{
-    for (int v : bytes)
-        b.push_back(static_cast<uint8_t>(v));
+void Put(std::vector<uint8_t> &b, std::initializer_list<int> bytes) {
+    for (int v : bytes) b.push_back(static_cast<uint8_t>(v));
 }
 void Put16(std::vector<uint8_t> &b, int v) { Put(b, {v & 255, (v >> 8) & 255}); }
-void Put32(std::vector<uint8_t> &b, uint32_t v) { Put(b, {int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24)}); }
+void Put32(std::vector<uint8_t> &b, uint32_t v) {
+    Put(b, {int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24)});
+}
 
-void Save(const std::string &path, const std::vector<uint8_t> &bytes)
-{
+void Save(const std::string &path, const std::vector<uint8_t> &bytes) {
     WriteFixture(path, bytes.data(), bytes.size());
 }
 
-void WriteBmp(const std::string &path, int w, int h, const std::vector<Rgba> &px)
-{
+void WriteBmp(const std::string &path, int w, int h, const std::vector<Rgba> &px) {
     int stride = (w * 3 + 3) & ~3;
     std::vector<uint8_t> b;
     Put(b, {'B', 'M'});
@@ -59,22 +56,19 @@ void WriteBmp(const std::string &path, int w, int h, const std::vector<Rgba> &px
     Put32(b, h);
     Put16(b, 1);
     Put16(b, 24);
-    for (int i = 0; i < 6; i++)
-        Put32(b, 0);
+    for (int i = 0; i < 6; i++) Put32(b, 0);
     for (int y = h - 1; y >= 0; y--) {
         for (int x = 0; x < w; x++) {
             const Rgba &c = px[static_cast<size_t>(y) * w + x];
             Put(b, {c.b, c.g, c.r});
         }
-        for (int pad = w * 3; pad < stride; pad++)
-            b.push_back(0);
+        for (int pad = w * 3; pad < stride; pad++) b.push_back(0);
     }
     Save(path, b);
 }
 
 // 24-bit PCX: three 8-bit planes a line, every byte written as a run of one.
-void WritePcx(const std::string &path, int w, int h, const std::vector<Rgba> &px)
-{
+void WritePcx(const std::string &path, int w, int h, const std::vector<Rgba> &px) {
     int bytesPerLine = (w + 1) & ~1;
     std::vector<uint8_t> b;
     Put(b, {0x0A, 5, 1, 8});
@@ -100,8 +94,7 @@ void WritePcx(const std::string &path, int w, int h, const std::vector<Rgba> &px
 
 // A PNG through libpng: `write` gives the header and the rows.
 template <typename Write>
-void WritePngWith(const std::string &path, Write write)
-{
+void WritePngWith(const std::string &path, Write write) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -114,8 +107,7 @@ void WritePngWith(const std::string &path, Write write)
     fclose(f);
 }
 
-void WritePng(const std::string &path, int w, int h, const std::vector<Rgba> &px, bool alpha)
-{
+void WritePng(const std::string &path, int w, int h, const std::vector<Rgba> &px, bool alpha) {
     WritePngWith(path, [&](png_structp png, png_infop info) {
         png_set_IHDR(png, info, w, h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -128,8 +120,7 @@ void WritePng(const std::string &path, int w, int h, const std::vector<Rgba> &px
                 row[n++] = c.r;
                 row[n++] = c.g;
                 row[n++] = c.b;
-                if (alpha)
-                    row[n++] = c.a;
+                if (alpha) row[n++] = c.a;
             }
             png_write_row(png, row.data());
         }
@@ -137,8 +128,7 @@ void WritePng(const std::string &path, int w, int h, const std::vector<Rgba> &px
 }
 
 // A palette PNG whose transparency comes only from its tRNS chunk: index 1 is clear.
-void WritePalettePngWithTrns(const std::string &path)
-{
+void WritePalettePngWithTrns(const std::string &path) {
     WritePngWith(path, [](png_structp png, png_infop info) {
         png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
@@ -154,8 +144,7 @@ void WritePalettePngWithTrns(const std::string &path)
     });
 }
 
-void WriteJpeg(const std::string &path, int w, int h, const std::vector<Rgba> &px)
-{
+void WriteJpeg(const std::string &path, int w, int h, const std::vector<Rgba> &px) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -187,8 +176,7 @@ void WriteJpeg(const std::string &path, int w, int h, const std::vector<Rgba> &p
     fclose(f);
 }
 
-void WriteTiff(const std::string &path, int w, int h, const std::vector<Rgba> &px)
-{
+void WriteTiff(const std::string &path, int w, int h, const std::vector<Rgba> &px) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     TIFFSetWarningHandler(nullptr);
     TIFF *t = TIFFOpen(path.c_str(), "w");
@@ -202,8 +190,7 @@ void WriteTiff(const std::string &path, int w, int h, const std::vector<Rgba> &p
     TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
     TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
-    for (int y = 0; y < h; y++)
-        TIFFWriteScanline(t, const_cast<Rgba *>(&px[static_cast<size_t>(y) * w]), y, 0);
+    for (int y = 0; y < h; y++) TIFFWriteScanline(t, const_cast<Rgba *>(&px[static_cast<size_t>(y) * w]), y, 0);
     TIFFClose(t);
 }
 
@@ -212,8 +199,7 @@ protected:
     void SetUp() override { OpenWindow(true); }
     void TearDown() override { delete window; }
 
-    void OpenWindow(bool rectangleTextures)
-    {
+    void OpenWindow(bool rectangleTextures) {
         delete window;
         window = OpenTestWindow(rectangleTextures, "picture test");
         ASSERT_NE(window, nullptr);
@@ -222,11 +208,9 @@ protected:
     }
 
     // Texels of a picture's texture, rows from the top of the picture.
-    static std::vector<Rgba> Texels(Picture &p)
-    {
+    static std::vector<Rgba> Texels(Picture &p) {
         std::vector<Rgba> t(static_cast<size_t>(p.GetTextureWidth() * p.GetTextureHeight()));
-        if (t.empty())
-            return t;
+        if (t.empty()) return t;
         glBindTexture(p.GetTextureTarget(), p.GetTextureName());
         glGetTexImage(p.GetTextureTarget(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
         Picture::ForgetBoundTexture();
@@ -236,8 +220,7 @@ protected:
     GameWindow *window = nullptr;
 };
 
-TEST_F(PictureTest, TextureLayout)
-{
+TEST_F(PictureTest, TextureLayout) {
     struct Case {
         int w, h;
         bool rectangle;
@@ -248,7 +231,7 @@ TEST_F(PictureTest, TextureLayout)
         {800, 600, false, GL_TEXTURE_2D, 1024, 1024},
         {800, 600, true, GL_TEXTURE_RECTANGLE_ARB, 800, 600},
         {256, 256, false, GL_TEXTURE_2D, 256, 256},
-        {256, 256, true, GL_TEXTURE_2D, 256, 256},   // square power of two: 2D in any case
+        {256, 256, true, GL_TEXTURE_2D, 256, 256},  // square power of two: 2D in any case
         {2, 2, false, GL_TEXTURE_2D, 4, 4},
         {2, 2, true, GL_TEXTURE_RECTANGLE_ARB, 2, 2},
         {4, 4, true, GL_TEXTURE_2D, 4, 4},
@@ -260,7 +243,8 @@ TEST_F(PictureTest, TextureLayout)
         std::vector<Rgba> px(static_cast<size_t>(c.w) * c.h);
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++)
-                px[static_cast<size_t>(y) * c.w + x] = Rgba{uint8_t(x), uint8_t(y), uint8_t(x >> 8 | (y >> 8) << 4), 255};
+                px[static_cast<size_t>(y) * c.w + x] =
+                    Rgba{uint8_t(x), uint8_t(y), uint8_t(x >> 8 | (y >> 8) << 4), 255};
         WriteTga("picture_fixture/layout.tga", c.w, c.h, px, false, false);
         Picture p;
         ASSERT_TRUE(p.LoadPicture("picture_fixture/layout.tga", true, true));
@@ -284,8 +268,7 @@ TEST_F(PictureTest, TextureLayout)
     }
 }
 
-TEST_F(PictureTest, EveryFormatDecodes)
-{
+TEST_F(PictureTest, EveryFormatDecodes) {
     const int w = 8, h = 6;
     std::vector<Rgba> clear = Corners(w, h, 0x40), opaque = Corners(w, h, 255);
     WriteTga("picture_fixture/up.tga", w, h, clear, true, false);
@@ -304,14 +287,10 @@ TEST_F(PictureTest, EveryFormatDecodes)
         int tolerance;  // lossy formats
     };
     const Case cases[] = {
-        {"picture_fixture/up.tga", 0x40, 0},
-        {"picture_fixture/down.tga", 0x40, 0},
-        {"picture_fixture/plain.tga", 255, 0},
-        {"picture_fixture/plain.bmp", 255, 0},
-        {"picture_fixture/plain.pcx", 255, 0},
-        {"picture_fixture/alpha.png", 0x40, 0},
-        {"picture_fixture/plain.png", 255, 0},
-        {"picture_fixture/plain.jpg", 255, 40},
+        {"picture_fixture/up.tga", 0x40, 0},    {"picture_fixture/down.tga", 0x40, 0},
+        {"picture_fixture/plain.tga", 255, 0},  {"picture_fixture/plain.bmp", 255, 0},
+        {"picture_fixture/plain.pcx", 255, 0},  {"picture_fixture/alpha.png", 0x40, 0},
+        {"picture_fixture/plain.png", 255, 0},  {"picture_fixture/plain.jpg", 255, 40},
         {"picture_fixture/alpha.tif", 0x40, 0},
     };
     for (bool rectangle : {true, false}) {
@@ -327,8 +306,7 @@ TEST_F(PictureTest, EveryFormatDecodes)
             for (int y = 0; y < h; y++)
                 for (int x = 0; x < w; x++) {
                     // Pixels near the quarter borders may blur in a lossy file.
-                    if (c.tolerance && (x == w / 2 - 1 || x == w / 2 || y == h / 2 - 1 || y == h / 2))
-                        continue;
+                    if (c.tolerance && (x == w / 2 - 1 || x == w / 2 || y == h / 2 - 1 || y == h / 2)) continue;
                     const Rgba &want = opaque[static_cast<size_t>(y) * w + x];
                     const Rgba &got = t[static_cast<size_t>(y) * texW + x];
                     ASSERT_NEAR(got.r, want.r, c.tolerance) << x << "," << y;
@@ -340,8 +318,7 @@ TEST_F(PictureTest, EveryFormatDecodes)
     }
 }
 
-TEST_F(PictureTest, PaletteTransparencyCounts)
-{
+TEST_F(PictureTest, PaletteTransparencyCounts) {
     WritePalettePngWithTrns("picture_fixture/trns.png");
     Picture p;
     ASSERT_TRUE(p.LoadPicture("picture_fixture/trns.png", true, true));
@@ -357,8 +334,7 @@ TEST_F(PictureTest, PaletteTransparencyCounts)
     EXPECT_EQ(Texels(p)[2].a, 255);
 }
 
-TEST_F(PictureTest, PathRules)
-{
+TEST_F(PictureTest, PathRules) {
     std::vector<Rgba> px = Corners(4, 4, 255);
     WriteTga("picture_fixture/Mixed/SHIP.TGA", 4, 4, px, false, false);
     WriteTga("picture_fixture/Mixed/Case.tga", 4, 4, px, false, false);
@@ -374,7 +350,7 @@ TEST_F(PictureTest, PathRules)
         {"picture_fixture/Mixed/SHIP.TGA", true, 4},  // opened as written, capitals and all
         {"picture_fixture/mixed/case.TGA", true, 4},  // found ignoring case
         {"PICTURE_FIXTURE/MIXED/SHIP.tga", true, 4},
-        {"picture_fixture/Mixed/x.tga.png", true, 4}, // the last matching extension chooses
+        {"picture_fixture/Mixed/x.tga.png", true, 4},  // the last matching extension chooses
         {"picture_fixture/Mixed/x.gif", false, 0},
         {"picture_fixture/Mixed/none.tga", true, 0},  // missing: empty but loaded
         {"picture_fixture/Mixed/x.gif.tga", true, 0},
@@ -386,7 +362,7 @@ TEST_F(PictureTest, PathRules)
         snprintf(buffer, sizeof buffer, "%s", c.path);
         Picture p;
         EXPECT_EQ(p.LoadPicture(buffer, true, true), c.result);
-        EXPECT_STREQ(buffer, c.path); // the caller's text is left alone
+        EXPECT_STREQ(buffer, c.path);  // the caller's text is left alone
         EXPECT_EQ(p.GetImageWidth(), c.size);
         EXPECT_EQ(p.GetImageHeight(), c.size);
     }
@@ -397,8 +373,7 @@ TEST_F(PictureTest, PathRules)
     EXPECT_EQ(literal.GetImageWidth(), 4);
 }
 
-TEST_F(PictureTest, UnusablePicturesStayEmpty)
-{
+TEST_F(PictureTest, UnusablePicturesStayEmpty) {
     // A header claiming 40000 x 40000 with hardly any data behind it.
     std::vector<uint8_t> huge = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x9C, 0x40, 0x9C, 24, 0};
     huge.resize(64, 7);
@@ -416,8 +391,8 @@ TEST_F(PictureTest, UnusablePicturesStayEmpty)
 
     for (bool rectangle : {true, false}) {
         OpenWindow(rectangle);
-        for (const char *path : {"picture_fixture/huge.tga", "picture_fixture/wide.tga",
-                                 "picture_fixture/garbage.png", "picture_fixture/short.bmp"}) {
+        for (const char *path : {"picture_fixture/huge.tga", "picture_fixture/wide.tga", "picture_fixture/garbage.png",
+                                 "picture_fixture/short.bmp"}) {
             SCOPED_TRACE(std::string(path) + (rectangle ? " rect" : " 2D"));
             Picture p;
             EXPECT_TRUE(p.LoadPicture(path, true, true));
@@ -425,14 +400,12 @@ TEST_F(PictureTest, UnusablePicturesStayEmpty)
             EXPECT_EQ(p.GetImageHeight(), 0);
             // Nothing to see: 4 x 4 clear texels, or none at all with rectangle textures.
             EXPECT_EQ(p.GetTextureWidth(), rectangle ? 0 : 4);
-            for (const Rgba &t : Texels(p))
-                EXPECT_EQ(t.a, 0);
+            for (const Rgba &t : Texels(p)) EXPECT_EQ(t.a, 0);
         }
     }
 }
 
-TEST_F(PictureTest, FilteringFollowsTheQualityFlag)
-{
+TEST_F(PictureTest, FilteringFollowsTheQualityFlag) {
     WriteTga("picture_fixture/f.tga", 4, 4, Corners(4, 4, 255), false, false);
     for (bool smooth : {true, false}) {
         Picture::SetTextureQuality(smooth);
@@ -449,12 +422,11 @@ TEST_F(PictureTest, FilteringFollowsTheQualityFlag)
     }
 }
 
-TEST_F(PictureTest, FreeingAndReloading)
-{
+TEST_F(PictureTest, FreeingAndReloading) {
     std::vector<Rgba> px = Corners(4, 4, 255);
     WriteTga("picture_fixture/a.tga", 4, 4, px, false, false);
     Picture p;
-    p.FreePicture(); // empty: nothing happens
+    p.FreePicture();  // empty: nothing happens
     p.SetAlphaMode(false);
     p.SetTiling(true);
     ASSERT_TRUE(p.LoadPicture("picture_fixture/a.tga", true, true));
@@ -463,9 +435,9 @@ TEST_F(PictureTest, FreeingAndReloading)
     GLint wrap = 0;
     p.Bind();
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
-    EXPECT_EQ(wrap, GL_REPEAT); // tiling survives the load
+    EXPECT_EQ(wrap, GL_REPEAT);  // tiling survives the load
     ASSERT_TRUE(p.LoadPicture("picture_fixture/a.tga", true, true));
-    EXPECT_FALSE(glIsTexture(first) && first != p.GetTextureName()); // the reload freed the old texture
+    EXPECT_FALSE(glIsTexture(first) && first != p.GetTextureName());  // the reload freed the old texture
     p.FreePicture();
     p.FreePicture();
     EXPECT_EQ(p.GetImageWidth(), 0);
@@ -487,12 +459,11 @@ TEST_F(PictureTest, FreeingAndReloading)
     int same = -1;
     for (int i = 0; i < 8 && same < 0; i++) {
         ASSERT_TRUE(fresh[i].LoadPicture("picture_fixture/a.tga", true, true));
-        if (fresh[i].GetTextureName() == old->GetTextureName())
-            same = i;
+        if (fresh[i].GetTextureName() == old->GetTextureName()) same = i;
     }
     ASSERT_GE(same, 0) << "the new context hands out the old name again";
     delete old;
     EXPECT_TRUE(glIsTexture(fresh[same].GetTextureName()));
 }
 
-} // namespace
+}  // namespace

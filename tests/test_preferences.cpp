@@ -9,36 +9,33 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 using namespace fixtures;
 
 namespace {
 
-Bytes ReadAll(const std::string &path)
-{
+Bytes ReadAll(const std::string &path) {
     Bytes b;
     if (FILE *f = fopen(path.c_str(), "rb")) {
         int c;
-        while (b.size() < 4096 && (c = fgetc(f)) != EOF) // bounded: a save gone wrong may leave a device there
+        while (b.size() < 4096 && (c = fgetc(f)) != EOF)  // bounded: a save gone wrong may leave a device there
             b.push_back(static_cast<uint8_t>(c));
         fclose(f);
     }
     return b;
 }
 
-Bytes ImageOf(const Preferences &p)
-{
+Bytes ImageOf(const Preferences &p) {
     const uint8_t *raw = reinterpret_cast<const uint8_t *>(&p);
     return Bytes(raw, raw + sizeof p);
 }
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UseHeadless();
         folder = MakeTempFolder();
         ASSERT_TRUE(SelectUserFolder(folder.c_str()));
@@ -50,11 +47,13 @@ protected:
     std::string folder;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(PreferencesTest, FileValuesAreClamped)
-{
-    const struct { int16_t difficulty, music, sound, way, scene; int16_t wantDifficulty, wantMusic, wantSound, wantWay; } rows[] = {
+TEST_F(PreferencesTest, FileValuesAreClamped) {
+    const struct {
+        int16_t difficulty, music, sound, way, scene;
+        int16_t wantDifficulty, wantMusic, wantSound, wantWay;
+    } rows[] = {
         {7, 150, 80, 2, 5, 3, 100, 80, 2},
         {-2, 40, -5, 0, 1, 1, 40, 0, 1},
         {0, 0, 100, 9, 0, 1, 0, 100, 3},
@@ -76,7 +75,7 @@ TEST_F(PreferencesTest, FileValuesAreClamped)
         EXPECT_EQ(got.musicVolume, row.wantMusic);
         EXPECT_EQ(got.soundVolume, row.wantSound);
         EXPECT_EQ(got.way, row.wantWay);
-        EXPECT_EQ(got.scene, row.scene); // the level start clamps it, not the load
+        EXPECT_EQ(got.scene, row.scene);  // the level start clamps it, not the load
         EXPECT_EQ(got.bestScores[1][2][0], 123456);
         EXPECT_EQ(SoundClip::MusicMaster(), row.wantMusic);
         EXPECT_EQ(SoundClip::EffectsMaster(), row.wantSound);
@@ -91,8 +90,7 @@ TEST_F(PreferencesTest, FileValuesAreClamped)
     EXPECT_EQ(saved[2] | saved[3] << 8, 100);
 }
 
-TEST_F(PreferencesTest, ShortFileFillsOnlyWhatItReaches)
-{
+TEST_F(PreferencesTest, ShortFileFillsOnlyWhatItReaches) {
     Bytes head;
     Put16(head, 3);
     Put16(head, 40);
@@ -108,16 +106,14 @@ TEST_F(PreferencesTest, ShortFileFillsOnlyWhatItReaches)
     EXPECT_EQ(game.preferences.bestScores[0][0][2], 1200);
 }
 
-TEST_F(PreferencesTest, MissingFileKeepsTheStartValuesAndTheirVolumes)
-{
+TEST_F(PreferencesTest, MissingFileKeepsTheStartValuesAndTheirVolumes) {
     LoadPreferences();
     EXPECT_EQ(ImageOf(game.preferences), ImageOf(Preferences()));
-    EXPECT_EQ(SoundClip::EffectsMaster(), 80); // what the options screen shows
+    EXPECT_EQ(SoundClip::EffectsMaster(), 80);  // what the options screen shows
     EXPECT_EQ(SoundClip::MusicMaster(), 100);
 }
 
-TEST_F(PreferencesTest, SaveWritesTheBlockAndAFailedSaveKeepsTheOldFile)
-{
+TEST_F(PreferencesTest, SaveWritesTheBlockAndAFailedSaveKeepsTheOldFile) {
     game.preferences.bestScores[0][1][2] = 98765;
     game.preferences.scene = 2;
     ASSERT_TRUE(SavePreferences());
@@ -143,11 +139,10 @@ TEST_F(PreferencesTest, SaveWritesTheBlockAndAFailedSaveKeepsTheOldFile)
     EXPECT_FALSE(SavePreferences());
     EXPECT_EQ(ReadAll(path), second);
     struct stat st;
-    EXPECT_NE(lstat((path + ".tmp").c_str(), &st), 0); // nothing left behind
+    EXPECT_NE(lstat((path + ".tmp").c_str(), &st), 0);  // nothing left behind
 }
 
-TEST_F(PreferencesTest, UnwritableProgramFolderFallsBackToTheUserFolder)
-{
+TEST_F(PreferencesTest, UnwritableProgramFolderFallsBackToTheUserFolder) {
     // Running as root, permissions prove nothing: a folder under a regular file cannot exist.
     std::string blocker = folder + "/plain-file";
     ASSERT_TRUE(WriteBytes(blocker, {1}));
@@ -177,8 +172,7 @@ TEST_F(PreferencesTest, UnwritableProgramFolderFallsBackToTheUserFolder)
     EXPECT_EQ(std::string(GetUserFilePath("preferences.raw")), install + "/preferences.raw");
 }
 
-TEST_F(PreferencesTest, UserCopyIsReadFirstOnceItExists)
-{
+TEST_F(PreferencesTest, UserCopyIsReadFirstOnceItExists) {
     std::string blocker = folder + "/plain-file";
     ASSERT_TRUE(WriteBytes(blocker, {1}));
     std::string xdg = folder + "/xdg";

@@ -51,13 +51,13 @@ TEST_F(Projectiles, HitsOnTheShipAndTheTwin) {
     struct Case {
         const char *name;
         int32_t kind;
-        float x, y;           // still: the position is the one tested
+        float x, y;  // still: the position is the one tested
         float shield, power;
         uint8_t twin;
         bool gone;
         float powerAfter;
-        const char *trace;    // nullptr: no ship hit
-        int sparks, shards;   // debris kinds 5 (shield) and 3 with 0 (hull or twin)
+        const char *trace;   // nullptr: no ship hit
+        int sparks, shards;  // debris kinds 5 (shield) and 3 with 0 (hull or twin)
         bool shieldSound, hullSound;
     };
     const Case cases[] = {
@@ -118,9 +118,8 @@ TEST_F(Projectiles, DamageByKind) {
         int32_t kind;
         float damage;
     };
-    const Case cases[] = {{2, 2.5f},  {4, 2.5f},   {5, 5},    {6, 6},    {7, 2.5f},  {8, 2.5f},  {9, 7.5f},
-                          {10, 7.5f}, {12, 15},    {13, 2.5f}, {14, 10}, {15, 5},    {16, 15},   {1, 2.5f},
-                          {0, 2.5f},  {99, 2.5f}};
+    const Case cases[] = {{2, 2.5f}, {4, 2.5f},  {5, 5},   {6, 6},  {7, 2.5f}, {8, 2.5f}, {9, 7.5f}, {10, 7.5f},
+                          {12, 15},  {13, 2.5f}, {14, 10}, {15, 5}, {16, 15},  {1, 2.5f}, {0, 2.5f}, {99, 2.5f}};
     std::srand(3);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -177,9 +176,9 @@ TEST_F(Projectiles, EachKindsOwnMotion) {
         float angle;
     };
     const Turn turns[] = {
-        {5, 45, 8}, {5, 46, 360},    // 0 or below becomes 360
-        {10, 72, 360}, {10, 73, 0},  // above 360 becomes 0
-        {15, 45, 360}, {15, 46, 8},  // above 360 loses 360
+        {5, 45, 8},    {5, 46, 360},  // 0 or below becomes 360
+        {10, 72, 360}, {10, 73, 0},   // above 360 becomes 0
+        {15, 45, 360}, {15, 46, 8},   // above 360 loses 360
     };
     for (const Turn &t : turns) {
         SCOPED_TRACE(t.kind);
@@ -325,8 +324,8 @@ TEST_F(Projectiles, EveryKindPickupHaloAndSparkForALook) {
         int w, h;  // the area it must change
     };
     const Placed kinds[] = {
-        {2, 30, 40, 6, 7},     {4, 90, 40, 15, 14},  {5, 150, 40, 14, 16},  {6, 210, 40, 9, 20},
-        {7, 270, 40, 6, 7},    {8, 330, 40, 15, 24}, {9, 390, 40, 13, 13},  {10, 450, 40, 15, 15},
+        {2, 30, 40, 6, 7},     {4, 90, 40, 15, 14},   {5, 150, 40, 14, 16},  {6, 210, 40, 9, 20},
+        {7, 270, 40, 6, 7},    {8, 330, 40, 15, 24},  {9, 390, 40, 13, 13},  {10, 450, 40, 15, 15},
         {14, 570, 40, 17, 17}, {15, 630, 40, 27, 27}, {16, 690, 40, 11, 11}, {13, 30, 150, 108, 129},
     };
     ClearScreen(0.5f);

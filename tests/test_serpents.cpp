@@ -26,7 +26,7 @@ protected:
         ship->x = 333;
         ship->y = 500;
         ship->waterLayer = 0;
-        game.BaseFireDelay = 0;   // no spitting unless a case asks for it
+        game.BaseFireDelay = 0;  // no spitting unless a case asks for it
         StopSound(SoundOeuf);
         std::srand(11);
     }
@@ -108,13 +108,11 @@ TEST_F(SerpentsTest, OnLandItMakesForTheShipUnderWaterForAnywhere) {
     struct Case {
         uint8_t water;
         float shipX;
-        float lowest, highest;   // where endX may fall
+        float lowest, highest;  // where endX may fall
     };
     const Case cases[] = {
-        {0, 333, 333, 333},
-        {0, 5, 20, 169},         // too near the left edge: somewhere in 20..169
-        {0, 20, 20, 169},
-        {0, 900, 750, 750},      // past the right edge: 150 back
+        {0, 333, 333, 333}, {0, 5, 20, 169},     // too near the left edge: somewhere in 20..169
+        {0, 20, 20, 169},   {0, 900, 750, 750},  // past the right edge: 150 back
         {1, 333, 21, 799},
     };
     for (const Case &c : cases) {
@@ -131,7 +129,7 @@ TEST_F(SerpentsTest, OnLandItMakesForTheShipUnderWaterForAnywhere) {
             ends.insert(x);
         }
         if (c.water) {
-            EXPECT_GT(ends.size(), 20u);   // a random x every time
+            EXPECT_GT(ends.size(), 20u);  // a random x every time
         }
     }
 }
@@ -169,7 +167,7 @@ TEST_F(SerpentsTest, EggsOnLandWhileTheTailIsInTheUpper450Pixels) {
             }
             (lays ? laying : quiet)++;
         }
-        EXPECT_LE(frames, 250);   // the tail passes the bottom within 250 frames
+        EXPECT_LE(frames, 250);  // the tail passes the bottom within 250 frames
         EXPECT_GT(quiet, 0);
         if (!water) {
             EXPECT_GT(laying, 100);
@@ -229,9 +227,9 @@ TEST_F(SerpentsTest, TheHeadSpitsOnlyWhileItsMouthIsOpen) {
         int32_t delay;
         bool spits;
     };
-    const Case cases[] = {{20, true}, {-20, true}, {100, true}, {0, false}, {5, false}, {9, false},
-                          {15, false}, {-15, false}};
-    ship->waterLayer = 1;   // no eggs in the way
+    const Case cases[] = {{20, true}, {-20, true}, {100, true}, {0, false},
+                          {5, false}, {9, false},  {15, false}, {-15, false}};
+    ship->waterLayer = 1;  // no eggs in the way
     for (const Case &c : cases) {
         SCOPED_TRACE("delay " + std::to_string(c.delay));
         game.BaseFireDelay = c.delay;
@@ -305,7 +303,7 @@ TEST_F(SerpentsTest, BusyCountAndWhoMovesThem) {
         ASSERT_EQ(ship->waterLayer, water);
         Fx().ResetEffects();
         for (int i = 0; i < 3; i++) Fx().SpawnSerpent();
-        Fx().SpawnDebris(100, 100, 30);   // counted, never drawn
+        Fx().SpawnDebris(100, 100, 30);  // counted, never drawn
         Fx().busyCount = 0;
 
         ship->DrawBackdrop();
@@ -313,7 +311,7 @@ TEST_F(SerpentsTest, BusyCountAndWhoMovesThem) {
         EXPECT_FLOAT_EQ(Fx().serpents[0].tailT, water ? 0.004f : 0);
         Fx().UpdateDebris();
         EXPECT_EQ(Fx().busyCount, water ? 1 : 4);
-        EXPECT_FLOAT_EQ(Fx().serpents[0].tailT, 0.004f);   // moved once a frame either way
+        EXPECT_FLOAT_EQ(Fx().serpents[0].tailT, 0.004f);  // moved once a frame either way
         Fx().ResetEffects();
     }
 }
@@ -335,10 +333,10 @@ TEST_F(SerpentsTest, TheWaterStartsOneNowAndThenWhenItWraps) {
         ship->waterOffset = height + 1;
         ship->DrawBackdrop();
         EXPECT_EQ(ship->waterOffset, 0);
-        for (SerpentRecord &s : Fx().serpents) s.active = 0;   // a free slot every time
+        for (SerpentRecord &s : Fx().serpents) s.active = 0;  // a free slot every time
     }
     size_t started = Traced("serpent").size();
-    EXPECT_GT(started, 60u);    // about 100
+    EXPECT_GT(started, 60u);  // about 100
     EXPECT_LT(started, 150u);
 }
 
@@ -351,7 +349,7 @@ TEST_F(SerpentsTest, PicturesUnderWaterAndOnLand) {
     };
     const Case cases[] = {{1, "serpents_water.png"}, {0, "serpents_land.png"}};
     game.BaseFireDelay = 100;
-    HeadlessSetAudioFollowsClock(true);   // the egg sound ends, so the tail lays again
+    HeadlessSetAudioFollowsClock(true);  // the egg sound ends, so the tail lays again
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         ShowBackdrop(c.kind);
@@ -363,7 +361,7 @@ TEST_F(SerpentsTest, PicturesUnderWaterAndOnLand) {
             Fx().UpdateHalosSparksProjectiles();
             Fx().DrawEggShadows();
             Fx().UpdateDebris();
-            ship->waterOffset = 0;   // no second serpent in the picture
+            ship->waterOffset = 0;  // no second serpent in the picture
             FlipScreen(false, true);
         }
         ASSERT_EQ(Active(), 1);

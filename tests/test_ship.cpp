@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -46,19 +46,19 @@ TEST_F(ShipTest, GaugePicksWeaponLevelAndAllowance) {
         bool maxPower;
     };
     const Case cases[] = {
-        {0, 0, 0, 4, false},          // gauge held at 1
-        {18.75f, 0, 0, 4, false},     // 150: a boundary takes the earlier row
-        {18.8125f, 0, 0, 6, false},   // 150.5
-        {25.875f, 0, 1, 12, false},   // 207: row 7, not yet bolts
-        {26, 1, 0, 8, false},         // 208
-        {37.625f, 1, 2, 16, false},   // 301: the one-unit row 12
-        {37.6875f, 3, 0, 3, false},   // 301.5: waves
-        {50.25f, 4, 0, 2, false},     // 402: beams
-        {65.625f, 4, 2, 6, false},    // 525
-        {65.75f, 2, 0, 2, false},     // 526: missiles
-        {97.75f, 2, 2, 9, false},     // 782: still row 27
-        {97.76f, 5, 2, 6, true},      // above 782: max power
-        {150, 5, 2, 6, true},         // clamped to 100
+        {0, 0, 0, 4, false},         // gauge held at 1
+        {18.75f, 0, 0, 4, false},    // 150: a boundary takes the earlier row
+        {18.8125f, 0, 0, 6, false},  // 150.5
+        {25.875f, 0, 1, 12, false},  // 207: row 7, not yet bolts
+        {26, 1, 0, 8, false},        // 208
+        {37.625f, 1, 2, 16, false},  // 301: the one-unit row 12
+        {37.6875f, 3, 0, 3, false},  // 301.5: waves
+        {50.25f, 4, 0, 2, false},    // 402: beams
+        {65.625f, 4, 2, 6, false},   // 525
+        {65.75f, 2, 0, 2, false},    // 526: missiles
+        {97.75f, 2, 2, 9, false},    // 782: still row 27
+        {97.76f, 5, 2, 6, true},     // above 782: max power
+        {150, 5, 2, 6, true},        // clamped to 100
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.power);
@@ -85,14 +85,14 @@ TEST_F(ShipTest, MaxPowerModeLastsUntilTheGaugeFallsTo663) {
         ship->CheckShip();
         frames++;
     }
-    EXPECT_TRUE(sawMissiles);                  // on through the weapon-2 rows
-    EXPECT_LE(ship->power * 8, 663.0f);        // off at the first gauge of 663 or less
+    EXPECT_TRUE(sawMissiles);            // on through the weapon-2 rows
+    EXPECT_LE(ship->power * 8, 663.0f);  // off at the first gauge of 663 or less
     EXPECT_GT(ship->power * 8, 663.0f - 0.1f);
     EXPECT_EQ(ship->weapon, 2);
     EXPECT_EQ(ship->maxShots, 6);
     float power = ship->power;
     ship->CheckShip();
-    EXPECT_EQ(ship->power, power);             // no more drain
+    EXPECT_EQ(ship->power, power);  // no more drain
 }
 
 TEST_F(ShipTest, LowPowerAlarmRepeatsEvery131FramesOnceSilent) {
@@ -117,8 +117,8 @@ TEST_F(ShipTest, FireCadence) {
     struct Case {
         const char *name;
         uint8_t autofire;
-        bool alternate;                  // pressed on even frames only
-        std::vector<int> fired;          // frames that fire, from 0
+        bool alternate;          // pressed on even frames only
+        std::vector<int> fired;  // frames that fire, from 0
     };
     std::vector<int> everyOther;
     for (int f = 0; f < 64; f += 2) everyOther.push_back(f);
@@ -479,7 +479,7 @@ TEST_F(ShipTest, GameOverEndsOnEscapeOrAfterDigitOne) {
     ASSERT_TRUE(StartLevel(1));
     struct Case {
         const char *name;
-        int escapeAt;   // frames after the start; -1: never
+        int escapeAt;  // frames after the start; -1: never
     };
     for (const Case &c : {Case{"escape", 40}, Case{"countdown", -1}}) {
         SCOPED_TRACE(c.name);

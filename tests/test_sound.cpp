@@ -16,16 +16,14 @@ namespace {
 
 class SoundTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UseHeadless();
         SoundClip::SetMasterVolumes(100, 100);
         folder = MakeTempFolder();
     }
     void TearDown() override { SoundClip::SetMasterVolumes(100, 100); }
 
-    std::string Write(const std::string &name, const Bytes &bytes)
-    {
+    std::string Write(const std::string &name, const Bytes &bytes) {
         std::string path = folder + "/" + name;
         EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
@@ -34,32 +32,35 @@ protected:
     std::string folder;
 };
 
-int ExpectedLevel(int value, int32_t att)
-{
+int ExpectedLevel(int value, int32_t att) {
     return att <= kMixerSilence ? 0 : static_cast<int>(std::lrint(value * std::pow(10.0, att / 2000.0)));
 }
 
-} // namespace
+}  // namespace
 
-TEST(VolumeTable, EntriesInHundredthsOfADecibel)
-{
-    const struct { int percent; int32_t entry; } rows[] = {
+TEST(VolumeTable, EntriesInHundredthsOfADecibel) {
+    const struct {
+        int percent;
+        int32_t entry;
+    } rows[] = {
         {0, -10000}, {1, -5523}, {10, -2761}, {25, -1662}, {50, -831}, {99, -12}, {100, 0},
     };
     for (const auto &row : rows)
         EXPECT_EQ(SoundClip::VolumeTableEntry(row.percent), row.entry) << "percent " << row.percent;
 }
 
-TEST_F(SoundTest, AppliedLevelUsesBothVolumesAndStopsAtEntry99)
-{
+TEST_F(SoundTest, AppliedLevelUsesBothVolumesAndStopsAtEntry99) {
     const int16_t kValue = 16000;
     std::string path = Write("dc.wav", Wav16(Constant16(kValue, 4410)));
-    const struct { int master; int volume; int32_t att; } rows[] = {
-        {100, 50, -831},   // -8.31 dB
-        {100, 100, -12},   // full volume still uses entry 99
-        {50, 50, -1662},   // index 25
-        {0, 100, kMixerSilence},
-        {100, 0, kMixerSilence},
+    const struct {
+        int master;
+        int volume;
+        int32_t att;
+    } rows[] = {
+        {100, 50, -831},  // -8.31 dB
+        {100, 100, -12},  // full volume still uses entry 99
+        {50, 50, -1662},  // index 25
+        {0, 100, kMixerSilence}, {100, 0, kMixerSilence},
     };
     for (const auto &row : rows) {
         SoundClip clip;
@@ -73,8 +74,7 @@ TEST_F(SoundTest, AppliedLevelUsesBothVolumesAndStopsAtEntry99)
     }
 }
 
-TEST_F(SoundTest, MasterReachesASampleAtItsNextPlayOrSetVolume)
-{
+TEST_F(SoundTest, MasterReachesASampleAtItsNextPlayOrSetVolume) {
     std::string path = Write("dc.wav", Wav16(Constant16(16000, 44100)));
     SoundClip clip;
     ASSERT_TRUE(clip.Load(path.c_str(), 100, false, 1));
@@ -88,16 +88,19 @@ TEST_F(SoundTest, MasterReachesASampleAtItsNextPlayOrSetVolume)
     EXPECT_EQ(Peak(Pull(64)), 0);
 }
 
-TEST_F(SoundTest, PanQuietensTheFarSideOnly)
-{
+TEST_F(SoundTest, PanQuietensTheFarSideOnly) {
     const int16_t kValue = 16000;
     std::string path = Write("dc.wav", Wav16(Constant16(kValue, 4410)));
-    const struct { int pan; int32_t left; int32_t right; } rows[] = {
-        {0, -12, -12},                     // the centre keeps both sides at the clip's level
-        {-100, -12, kMixerSilence},        // hard left
-        {100, kMixerSilence, -12},         // hard right
+    const struct {
+        int pan;
+        int32_t left;
+        int32_t right;
+    } rows[] = {
+        {0, -12, -12},               // the centre keeps both sides at the clip's level
+        {-100, -12, kMixerSilence},  // hard left
+        {100, kMixerSilence, -12},   // hard right
         {-50, -12, -12 - 5000},
-        {250, kMixerSilence, -12},         // clamped to 100
+        {250, kMixerSilence, -12},  // clamped to 100
     };
     for (const auto &row : rows) {
         SoundClip clip;
@@ -110,8 +113,7 @@ TEST_F(SoundTest, PanQuietensTheFarSideOnly)
     }
 }
 
-TEST_F(SoundTest, ThreeCopiesRotateAndOverlap)
-{
+TEST_F(SoundTest, ThreeCopiesRotateAndOverlap) {
     const int16_t kValue = 4000;
     std::string path = Write("dc.wav", Wav16(Constant16(kValue, 44100)));
     SoundClip clip;
@@ -126,10 +128,12 @@ TEST_F(SoundTest, ThreeCopiesRotateAndOverlap)
     EXPECT_NEAR(Pull(8)[4], 3 * ExpectedLevel(kValue, -12), 3);
 }
 
-TEST_F(SoundTest, CopiesAreClampedToOneToNine)
-{
+TEST_F(SoundTest, CopiesAreClampedToOneToNine) {
     std::string path = Write("dc.wav", Wav16(Constant16(1000, 100)));
-    const struct { int16_t asked; int16_t got; } rows[] = {{0, 1}, {-4, 1}, {1, 1}, {5, 5}, {9, 9}, {12, 9}};
+    const struct {
+        int16_t asked;
+        int16_t got;
+    } rows[] = {{0, 1}, {-4, 1}, {1, 1}, {5, 5}, {9, 9}, {12, 9}};
     for (const auto &row : rows) {
         SoundClip clip;
         ASSERT_TRUE(clip.Load(path.c_str(), 100, false, row.asked));
@@ -137,11 +141,9 @@ TEST_F(SoundTest, CopiesAreClampedToOneToNine)
     }
 }
 
-TEST_F(SoundTest, StopThenPlayRestartsFromTheBeginning)
-{
+TEST_F(SoundTest, StopThenPlayRestartsFromTheBeginning) {
     Bytes ramp;
-    for (int i = 0; i < 4000; i++)
-        Put16(ramp, static_cast<uint16_t>(i * 4));
+    for (int i = 0; i < 4000; i++) Put16(ramp, static_cast<uint16_t>(i * 4));
     std::string path = Write("ramp.wav", Wav16(ramp));
     SoundClip clip;
     ASSERT_TRUE(clip.Load(path.c_str(), 100, false, 1));
@@ -156,8 +158,7 @@ TEST_F(SoundTest, StopThenPlayRestartsFromTheBeginning)
     EXPECT_EQ(Pull(16), first);
 }
 
-TEST_F(SoundTest, FormatsAreConvertedToTheDevice)
-{
+TEST_F(SoundTest, FormatsAreConvertedToTheDevice) {
     // Each source plays for its own duration at the device rate, at its own level.
     Bytes unsigned8{192, 192, 192, 192};
     Bytes stereo16;
@@ -173,7 +174,14 @@ TEST_F(SoundTest, FormatsAreConvertedToTheDevice)
     stereo.channels = 2;
     WavFormat half = {};
     half.rate = kHeadlessAudioRate / 2;
-    const struct { const char *name; WavFormat fmt; Bytes samples; int frames; int left; int right; } rows[] = {
+    const struct {
+        const char *name;
+        WavFormat fmt;
+        Bytes samples;
+        int frames;
+        int left;
+        int right;
+    } rows[] = {
         {"8-bit mono", mono8, unsigned8, 4, 64 * 256, 64 * 256},
         {"8-bit stereo", stereo8, unsigned8, 2, 64 * 256, 64 * 256},
         {"16-bit stereo", stereo, stereo16, 4, 1000, -2000},
@@ -188,15 +196,13 @@ TEST_F(SoundTest, FormatsAreConvertedToTheDevice)
         EXPECT_NEAR(mix[0], ExpectedLevel(row.left, -12), 1) << row.name;
         EXPECT_NEAR(mix[1], ExpectedLevel(row.right, -12), 1) << row.name;
         int sounding = 0;
-        for (int i = 0; i < row.frames + 50; i++)
-            sounding += mix[2 * i] != 0;
+        for (int i = 0; i < row.frames + 50; i++) sounding += mix[2 * i] != 0;
         EXPECT_NEAR(sounding, row.frames, 1) << row.name;
         EXPECT_FALSE(clip.IsPlaying()) << row.name;
     }
 }
 
-TEST_F(SoundTest, MalformedWavFilesFailWithoutReadingOutside)
-{
+TEST_F(SoundTest, MalformedWavFilesFailWithoutReadingOutside) {
     const Bytes pcm = Constant16(1000, 50);
     // A well-formed file whose format record has one field changed.
     auto with = [&](auto change) {
@@ -206,7 +212,10 @@ TEST_F(SoundTest, MalformedWavFilesFailWithoutReadingOutside)
     };
     Bytes fmtCut = Riff({FmtChunk(WavFormat())});
     fmtCut.resize(fmtCut.size() - 6);
-    const struct { const char *name; Bytes bytes; } rows[] = {
+    const struct {
+        const char *name;
+        Bytes bytes;
+    } rows[] = {
         {"empty file", {}},
         {"no tags at all", Bytes(200, 'x')},
         {"data before fmt", Riff({DataChunk(pcm, pcm.size()), FmtChunk(WavFormat())})},
@@ -222,7 +231,12 @@ TEST_F(SoundTest, MalformedWavFilesFailWithoutReadingOutside)
         {"block align 0", with([](WavFormat &f) { f.blockAlign = 0; })},
         {"data length 0", Riff({FmtChunk(WavFormat()), DataChunk({}, 0)})},
         {"huge length, nothing after", Riff({FmtChunk(WavFormat()), DataChunk({}, 0xFFFFFFFFu)})},
-        {"data tag at the very end", [] { Bytes b = Riff({FmtChunk(WavFormat())}); PutTag(b, "data"); return b; }()},
+        {"data tag at the very end",
+         [] {
+             Bytes b = Riff({FmtChunk(WavFormat())});
+             PutTag(b, "data");
+             return b;
+         }()},
         {"half a frame of data", Riff({FmtChunk(WavFormat()), DataChunk({1}, 1)})},
     };
     for (const auto &row : rows) {
@@ -236,8 +250,7 @@ TEST_F(SoundTest, MalformedWavFilesFailWithoutReadingOutside)
     EXPECT_FALSE(clip.Load((folder + "/missing.wav").c_str(), 100, false, 1));
 }
 
-TEST_F(SoundTest, DataLengthPastTheEndIsCutToTheFile)
-{
+TEST_F(SoundTest, DataLengthPastTheEndIsCutToTheFile) {
     std::string path = Write("long.wav", Riff({FmtChunk(WavFormat()), DataChunk(Constant16(2000, 100), 0xFFFFFFFFu)}));
     SoundClip clip;
     ASSERT_TRUE(clip.Load(path.c_str(), 100, false, 1));
@@ -247,8 +260,7 @@ TEST_F(SoundTest, DataLengthPastTheEndIsCutToTheFile)
     EXPECT_EQ(Peak(mix, 2 * 100), 0);
 }
 
-TEST_F(SoundTest, OggIsDecodedOnlyForALowerCaseExtension)
-{
+TEST_F(SoundTest, OggIsDecodedOnlyForALowerCaseExtension) {
     Bytes ogg = ToneOgg(2, 22050, 2205);
     ASSERT_FALSE(ogg.empty());
     std::string lower = Write("tone.ogg", ogg);
@@ -258,15 +270,14 @@ TEST_F(SoundTest, OggIsDecodedOnlyForALowerCaseExtension)
     clip.Play();
     std::vector<int16_t> mix = Pull(4410 + 100);
     EXPECT_GT(Peak(mix, 0, 2 * 4400), 8000);
-    EXPECT_EQ(Peak(mix, 2 * 4412), 0); // 2205 frames at half the rate
-    EXPECT_FALSE(clip.Load(upper.c_str(), 100, false, 1)); // read as a WAV: no tags
+    EXPECT_EQ(Peak(mix, 2 * 4412), 0);                      // 2205 frames at half the rate
+    EXPECT_FALSE(clip.Load(upper.c_str(), 100, false, 1));  // read as a WAV: no tags
     EXPECT_FALSE(clip.IsPlaying());
     std::string junk = Write("junk.ogg", Bytes(500, 7));
     EXPECT_FALSE(clip.Load(junk.c_str(), 100, false, 1));
 }
 
-TEST_F(SoundTest, NoDeviceLoadsFailAndOnlyCountingClipsGiveItBack)
-{
+TEST_F(SoundTest, NoDeviceLoadsFailAndOnlyCountingClipsGiveItBack) {
     std::string path = Write("dc.wav", Wav16(Constant16(8000, 44100)));
     ASSERT_EQ(SoundClip::ClipCount(), 0);
     HeadlessSetAudioAvailable(false);
@@ -284,7 +295,7 @@ TEST_F(SoundTest, NoDeviceLoadsFailAndOnlyCountingClipsGiveItBack)
     EXPECT_EQ(SoundClip::ClipCount(), 1);
     ASSERT_TRUE(live.Load(path.c_str(), 100, false, 1));
     live.Play();
-    silent.reset(); // never counted: the device stays for the live clip
+    silent.reset();  // never counted: the device stays for the live clip
     EXPECT_EQ(SoundClip::ClipCount(), 1);
     EXPECT_TRUE(SoundClip::HasDevice());
     EXPECT_GT(Peak(Pull(32)), 7000);

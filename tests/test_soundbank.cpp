@@ -19,22 +19,19 @@ namespace {
 
 class SoundBankTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UseHeadless();
         SoundClip::SetMasterVolumes(100, 100);
         folder = MakeTempFolder();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FreeSoundBank();
         EXPECT_EQ(SoundClip::ClipCount(), 0);
         HeadlessSetProgramFolder(nullptr);
         InitProgramFolder();
     }
 
-    std::string WriteOgg(const std::string &name, int frames)
-    {
+    std::string WriteOgg(const std::string &name, int frames) {
         std::string path = folder + "/" + name;
         EXPECT_TRUE(WriteBytes(path, ToneOgg(1, kHeadlessAudioRate, frames)));
         return path;
@@ -42,8 +39,7 @@ protected:
 
     // Lets the refill thread write a few halves of the current music (a half is two
     // pulls; the bound only stops a stream that never refills from hanging the test).
-    void PlayAFewHalves()
-    {
+    void PlayAFewHalves() {
         for (int i = 0; i < 400 && game.music && game.music->StreamRefills() < 2; i++) {
             Pull(2048);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -55,10 +51,9 @@ protected:
 
 const char *BankPath(int i) { return kSoundBank[i].path; }
 
-} // namespace
+}  // namespace
 
-TEST_F(SoundBankTest, SameMusicTwiceStartsOnceAndAgainAfterItWasDeleted)
-{
+TEST_F(SoundBankTest, SameMusicTwiceStartsOnceAndAgainAfterItWasDeleted) {
     std::string intro = WriteOgg("intro.ogg", kHeadlessAudioRate);
     std::string level = WriteOgg("m_jungle.ogg", kHeadlessAudioRate);
     PlayMusic(intro.c_str());
@@ -69,7 +64,7 @@ TEST_F(SoundBankTest, SameMusicTwiceStartsOnceAndAgainAfterItWasDeleted)
     uint32_t refills = game.music->StreamRefills();
     ASSERT_GE(refills, 2u);
 
-    PlayMusic(intro.c_str()); // goes on: a restarted stream would count its refills from 0
+    PlayMusic(intro.c_str());  // goes on: a restarted stream would count its refills from 0
     ASSERT_NE(game.music, nullptr);
     EXPECT_GE(game.music->StreamRefills(), refills);
     EXPECT_TRUE(game.music->IsPlaying());
@@ -86,7 +81,7 @@ TEST_F(SoundBankTest, SameMusicTwiceStartsOnceAndAgainAfterItWasDeleted)
     DeleteMusic();
     EXPECT_EQ(game.music, nullptr);
     EXPECT_STREQ(game.musicName, "");
-    SetMusicVolume(0); // nothing to turn down
+    SetMusicVolume(0);  // nothing to turn down
     PlayMusic(level.c_str());
     ASSERT_NE(game.music, nullptr);
     EXPECT_TRUE(game.music->IsPlaying());
@@ -95,12 +90,10 @@ TEST_F(SoundBankTest, SameMusicTwiceStartsOnceAndAgainAfterItWasDeleted)
 // Installed deep down a folder tree, the game still plays its music: the name is kept
 // whole, so the stream opens, and two tracks that share their first 300 characters
 // are still two tracks.
-TEST_F(SoundBankTest, MusicPlaysFromAProgramFolderDeeperThan300Characters)
-{
+TEST_F(SoundBankTest, MusicPlaysFromAProgramFolderDeeperThan300Characters) {
     std::string top = folder + "/deep-program-folder";
     std::string deep = top;
-    while (deep.size() <= 300)
-        deep += "/a-folder-with-a-long-descriptive-name";
+    while (deep.size() <= 300) deep += "/a-folder-with-a-long-descriptive-name";
     std::filesystem::create_directories(deep + "/data/audio");
     ASSERT_TRUE(WriteBytes(deep + "/data/audio/m_jungle.ogg", ToneOgg(1, kHeadlessAudioRate, kHeadlessAudioRate)));
     ASSERT_TRUE(WriteBytes(deep + "/data/audio/m_sea.ogg", ToneOgg(1, kHeadlessAudioRate, kHeadlessAudioRate)));
@@ -116,14 +109,13 @@ TEST_F(SoundBankTest, MusicPlaysFromAProgramFolderDeeperThan300Characters)
         EXPECT_TRUE(game.music->IsPlaying());
         PlayAFewHalves();
         EXPECT_GE(game.music->StreamRefills(), 2u);
-        EXPECT_GT(Peak(Pull(2048)), 4000); // the tone at half scale, not silence
+        EXPECT_GT(Peak(Pull(2048)), 4000);  // the tone at half scale, not silence
     }
     DeleteMusic();
     std::filesystem::remove_all(top);
 }
 
-TEST_F(SoundBankTest, MissingMusicIsSilentAndStillRemembered)
-{
+TEST_F(SoundBankTest, MissingMusicIsSilentAndStillRemembered) {
     std::string missing = folder + "/nothing.ogg";
     PlayMusic(missing.c_str());
     ASSERT_NE(game.music, nullptr);
@@ -132,8 +124,7 @@ TEST_F(SoundBankTest, MissingMusicIsSilentAndStillRemembered)
     EXPECT_EQ(Peak(Pull(4096)), 0);
 }
 
-TEST_F(SoundBankTest, BankLoadsEveryClipWithItsKindAndVolume)
-{
+TEST_F(SoundBankTest, BankLoadsEveryClipWithItsKindAndVolume) {
     // The bank reads from the test program's own folder; only this test writes there.
     std::string audio = std::string(GetProgramFolder()) + "/data/audio/";
     static const char *paths[kSoundBankSize];
@@ -142,7 +133,7 @@ TEST_F(SoundBankTest, BankLoadsEveryClipWithItsKindAndVolume)
         remove(GetDataPath(paths[i]));
     }
 
-    LoadSoundBank(); // no files: 41 silent clips
+    LoadSoundBank();  // no files: 41 silent clips
     for (int i = 0; i < kSoundBankSize; i++) {
         ASSERT_NE(game.sounds[i], nullptr) << BankPath(i);
         EXPECT_FALSE(game.sounds[i]->IsPlaying()) << BankPath(i);
@@ -157,7 +148,7 @@ TEST_F(SoundBankTest, BankLoadsEveryClipWithItsKindAndVolume)
         const SoundBankEntry &e = kSoundBank[i];
         ASSERT_NE(game.sounds[i], nullptr);
         EXPECT_EQ(game.sounds[i]->Volume(), e.volume) << e.path;
-        EXPECT_EQ(game.sounds[i]->IsPlaying(), e.loop) << e.path; // loops run silently from the start
+        EXPECT_EQ(game.sounds[i]->IsPlaying(), e.loop) << e.path;  // loops run silently from the start
     }
     EXPECT_EQ(Peak(Pull(1024)), 0);
 
@@ -178,8 +169,6 @@ TEST_F(SoundBankTest, BankLoadsEveryClipWithItsKindAndVolume)
     SetSoundVolume(SoundElectric, 70);
     EXPECT_GT(Peak(Pull(1024)), 1000);
     FreeSoundBank();
-    for (SoundClip *clip : game.sounds)
-        EXPECT_EQ(clip, nullptr);
-    for (const char *path : paths)
-        remove(GetDataPath(path));
+    for (SoundClip *clip : game.sounds) EXPECT_EQ(clip, nullptr);
+    for (const char *path : paths) remove(GetDataPath(path));
 }

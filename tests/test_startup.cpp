@@ -3,9 +3,9 @@
 // click areas, and a run with no window at all.
 #include "game.h"
 #include "platform/headless.h"
+#include "services/userfiles.h"
 #include "shell/entry.h"
 #include "shell/launcher.h"
-#include "services/userfiles.h"
 #include "util.h"
 
 #include <GL/gl.h>
@@ -31,7 +31,7 @@ protected:
         HeadlessSetProgramFolder(folder.c_str());
         InitProgramFolder();
         SelectUserFolder(folder.c_str());
-        HeadlessSetCloseFrame(5000);   // a run nobody closes still ends
+        HeadlessSetCloseFrame(5000);  // a run nobody closes still ends
         game.windowed = 1;
         game.useGamepad = 0;
     }
@@ -46,8 +46,7 @@ protected:
     void Write(const char *name, const std::string *bytes) {
         fs::path p = folder / "data" / name;
         fs::remove(p);
-        if (bytes)
-            std::ofstream(p, std::ios::binary) << *bytes;
+        if (bytes) std::ofstream(p, std::ios::binary) << *bytes;
     }
     std::string Read(const char *name) {
         std::ifstream in(folder / "data" / name, std::ios::binary);
@@ -55,8 +54,7 @@ protected:
     }
     bool Logged(const std::string &start) {
         for (const std::string &line : HeadlessLog())
-            if (line.rfind(start, 0) == 0)
-                return true;
+            if (line.rfind(start, 0) == 0) return true;
         return false;
     }
 
@@ -66,7 +64,7 @@ protected:
 TEST_F(Startup, SettingsFilesGiveTheirFirstByteOrTheDefaults) {
     struct Case {
         const char *name;
-        const std::string *fullScreen, *gamepad;   // file contents; nullptr: missing
+        const std::string *fullScreen, *gamepad;  // file contents; nullptr: missing
         uint8_t windowed, useGamepad;
     };
     const std::string empty, zero("\0", 1), one("\1"), longer("\0\1\1\1", 4), two("\2");
@@ -153,8 +151,8 @@ TEST_F(Startup, DriverPageClickAreas) {
         bool fetchDriver;
     };
     const Case cases[] = {
-        {400, 400, false}, {334, 362, false}, {459, 479, false},   // continue
-        {600, 400, true}, {504, 362, true}, {638, 479, true},      // get a driver
+        {400, 400, false}, {334, 362, false}, {459, 479, false},  // continue
+        {600, 400, true},  {504, 362, true},  {638, 479, true},   // get a driver
         {100, 100, false}, {503, 400, false}, {639, 400, false}, {600, 480, false},
     };
     for (const Case &c : cases) {
@@ -163,14 +161,12 @@ TEST_F(Startup, DriverPageClickAreas) {
         HeadlessSetGLString(GL_RENDERER, "softpipe");
         HeadlessSetLauncherAnswer(LauncherAnswer::Play, 0, 1);
         HeadlessSetJoystick(0, true, 32768, 32768, 0);
-        std::string script = "3 mouse " + std::to_string(c.x) + " " + std::to_string(c.y) +
-                             "\n6 button down\n";
+        std::string script = "3 mouse " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n6 button down\n";
         ASSERT_TRUE(HeadlessParseScript(script.c_str(), nullptr));
         HeadlessSetCloseFrame(30);
         EXPECT_EQ(TalvaneMain(), 0);
         std::vector<std::string> expected;
-        if (c.fetchDriver)
-            expected.push_back("https://talvane.invalid/download.php?name=nodriver");
+        if (c.fetchDriver) expected.push_back("https://talvane.invalid/download.php?name=nodriver");
         EXPECT_EQ(HeadlessOpenedDocuments(), expected) << c.x << "," << c.y;
         // Continuing runs the front end until the close; the driver exit skips it.
         EXPECT_EQ(HeadlessFlipCount() > 10, !c.fetchDriver) << c.x << "," << c.y;
@@ -217,9 +213,8 @@ TEST_F(Startup, NoOpenGLShowsItsBoxesAndRunsOnUntilClosed) {
 TEST_F(Startup, NoWindowEndsTheProgramWithAnError) {
     HeadlessSetDisplayAvailable(false);
     EXPECT_NE(TalvaneMain(), 0);
-    EXPECT_EQ(HeadlessMessageBoxes(),
-              std::vector<std::string>({"Talvane: Could not open the game window."}));
+    EXPECT_EQ(HeadlessMessageBoxes(), std::vector<std::string>({"Talvane: Could not open the game window."}));
     EXPECT_EQ(HeadlessFlipCount(), 0);
 }
 
-} // namespace
+}  // namespace

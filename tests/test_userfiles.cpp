@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace fixtures;
@@ -18,8 +18,7 @@ namespace {
 
 class UserFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = MakeTempFolder();
         // Running as root, permissions prove nothing: a folder under a regular file cannot exist.
         ASSERT_TRUE(WriteBytes(folder + "/plain-file", {1}));
@@ -30,8 +29,7 @@ protected:
             hadValue.push_back(value != nullptr);
         }
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         const char *names[] = {"XDG_DATA_HOME", "HOME"};
         for (int i = 0; i < 2; i++) {
             if (hadValue[i])
@@ -40,8 +38,7 @@ protected:
                 unsetenv(names[i]);
         }
     }
-    static void Set(const char *name, const std::string *value)
-    {
+    static void Set(const char *name, const std::string *value) {
         if (value)
             setenv(name, value->c_str(), 1);
         else
@@ -53,10 +50,9 @@ protected:
     std::vector<bool> hadValue;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(UserFilesTest, FolderFollowsXdgDataHomeThenHome)
-{
+TEST_F(UserFilesTest, FolderFollowsXdgDataHomeThenHome) {
     const std::string home = folder + "/home";
     const std::string homeSlash = home + "//";
     const std::string xdg = folder + "/xdg";
@@ -93,11 +89,10 @@ TEST_F(UserFilesTest, FolderFollowsXdgDataHomeThenHome)
     }
 }
 
-TEST_F(UserFilesTest, MadeFoldersAreTheOwnersOnly)
-{
+TEST_F(UserFilesTest, MadeFoldersAreTheOwnersOnly) {
     const std::string home = folder + "/home";
     ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-    ASSERT_EQ(chmod(home.c_str(), 0755), 0); // whatever the umask
+    ASSERT_EQ(chmod(home.c_str(), 0755), 0);  // whatever the umask
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", home.c_str(), 1);
     ASSERT_FALSE(SelectUserFolder(installed.c_str()));

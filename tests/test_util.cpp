@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,12 +80,13 @@ TEST(Bezier, CurvesRunFromStartToEnd) {
     struct Case {
         double t;
         Point2d cubic;
-        Point2d quadratic;   // with c1 as the control point
+        Point2d quadratic;  // with c1 as the control point
     };
     const Case cases[] = {
         {0, start, start},
         {1, end, end},
-        {0.5, {(10 + 3 * 30 + 3 * 70 + 90) / 8.0, (20 + 3 * 80 + 3 * 0 - 40) / 8.0},
+        {0.5,
+         {(10 + 3 * 30 + 3 * 70 + 90) / 8.0, (20 + 3 * 80 + 3 * 0 - 40) / 8.0},
          {(10 + 2 * 30 + 90) / 4.0, (20 + 2 * 80 - 40) / 4.0}},
     };
     for (const Case &c : cases) {
@@ -108,10 +109,18 @@ TEST(TruncToInt, TowardZeroAndDefinedForEveryInput) {
         double value;
         int32_t want;
     } cases[] = {
-        {2.9, 2}, {-2.9, -2}, {0.5, 0}, {-0.5, 0},
-        {std::nan(""), 0}, {inf, INT32_MAX}, {-inf, INT32_MIN},
-        {1e30, INT32_MAX}, {-1e30, INT32_MIN},
-        {2147483647.0, INT32_MAX}, {2147483646.9, 2147483646}, {-2147483648.0, INT32_MIN},
+        {2.9, 2},
+        {-2.9, -2},
+        {0.5, 0},
+        {-0.5, 0},
+        {std::nan(""), 0},
+        {inf, INT32_MAX},
+        {-inf, INT32_MIN},
+        {1e30, INT32_MAX},
+        {-1e30, INT32_MIN},
+        {2147483647.0, INT32_MAX},
+        {2147483646.9, 2147483646},
+        {-2147483648.0, INT32_MIN},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(TruncToInt(c.value), c.want) << c.value;
@@ -132,14 +141,13 @@ TEST(Clock, MillisecondsAreExactForAnyCounter) {
     const Case cases[] = {
         {0, 1000000000, 0},
         {1999999, 1000000000, 1},
-        {INT64_MAX, 1000000000, static_cast<uint32_t>(9223372036854ULL)}, // 292 years of nanoseconds
+        {INT64_MAX, 1000000000, static_cast<uint32_t>(9223372036854ULL)},  // 292 years of nanoseconds
         {UINT64_MAX, 1000, static_cast<uint32_t>(UINT64_MAX)},
-        {(1ULL << 32) * 1000 + 5000, 1000000, static_cast<uint32_t>((1ULL << 32) + 5)}, // wraps
+        {(1ULL << 32) * 1000 + 5000, 1000000, static_cast<uint32_t>((1ULL << 32) + 5)},  // wraps
         {5, 0, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MillisecondsFromCounter(c.counter, c.frequency), c.expected)
-            << c.counter << " / " << c.frequency;
+        EXPECT_EQ(MillisecondsFromCounter(c.counter, c.frequency), c.expected) << c.counter << " / " << c.frequency;
 }
 
 TEST_F(Util, WithoutACounterTheClockUsesTheTicks) {
@@ -170,16 +178,14 @@ TEST(OpenDocument, TargetArrivesAsOneArgumentWithoutAShell) {
     fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
 
     std::string marker = (dir / "ran").string();
-    std::string target = (dir / "my help; echo $(touch ").string() + marker + ") `touch " + marker +
-                         "` & |x'\"*.html";
+    std::string target = (dir / "my help; echo $(touch ").string() + marker + ") `touch " + marker + "` & |x'\"*.html";
     const char *oldPath = getenv("PATH");
     std::string savedPath = oldPath ? oldPath : "";
     setenv("PATH", ((dir / "bin").string() + ":" + savedPath).c_str(), 1);
     OsOpenDocument(target.c_str());
     setenv("PATH", savedPath.c_str(), 1);
 
-    for (int i = 0; i < 500 && !fs::exists(args); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(args); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(args);
     std::stringstream seen;
     seen << in.rdbuf();
@@ -197,4 +203,4 @@ TEST(OpenDocument, AMissingHandlerIsIgnored) {
     setenv("PATH", savedPath.c_str(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -64,11 +64,27 @@ TEST_F(WeaponsTest, FirePatternsWithTheTwinsCopiesInOrder) {
     };
     const Case cases[] = {
         {"pellets", 0, 0, 0, 6, 1, {{13, 5, 0, -6}, {27, 5, 0, -6}}},
-        {"pellets level 2", 0, 2, 0, 6, 1,
+        {"pellets level 2",
+         0,
+         2,
+         0,
+         6,
+         1,
          {{13, 5, 0, -6}, {27, 5, 0, -6}, {2, 26, -1, -6}, {38, 26, 1, -6}, {2, 26, -2, -6}, {38, 26, 2, -6}}},
-        {"bolts level 1 with the twin", 1, 1, 1, 8, 2,
-         {{13, 5, 0, -6}, {27, 5, 0, -6}, {54, 5, 0, -6}, {68, 5, 0, -6},
-          {2, 26, -1, -6}, {38, 26, 1, -6}, {43, 26, -1, -6}, {79, 26, 1, -6}}},
+        {"bolts level 1 with the twin",
+         1,
+         1,
+         1,
+         8,
+         2,
+         {{13, 5, 0, -6},
+          {27, 5, 0, -6},
+          {54, 5, 0, -6},
+          {68, 5, 0, -6},
+          {2, 26, -1, -6},
+          {38, 26, 1, -6},
+          {43, 26, -1, -6},
+          {79, 26, 1, -6}}},
         {"waves with the twin", 3, 2, 1, 31, 100, {{10, -5, 0, -8}, {51, -5, 0, -8}}},
     };
     for (const Case &c : cases) {
@@ -356,8 +372,8 @@ TEST_F(WeaponsTest, LookFiringEachWeaponWithTheShield) {
         int weapon;
     };
     const Case cases[] = {
-        {"look_weapon0.png", 25, 0},  {"look_weapon1.png", 36, 1}, {"look_weapon2.png", 80, 2},
-        {"look_weapon3.png", 47, 3},  {"look_weapon4.png", 60, 4}, {"look_maxpower.png", 100, 5},
+        {"look_weapon0.png", 25, 0}, {"look_weapon1.png", 36, 1}, {"look_weapon2.png", 80, 2},
+        {"look_weapon3.png", 47, 3}, {"look_weapon4.png", 60, 4}, {"look_maxpower.png", 100, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.png);

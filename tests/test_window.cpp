@@ -14,10 +14,7 @@ namespace {
 
 std::vector<std::string> boxes;
 
-void RecordBox(const char *caption, const char *text)
-{
-    boxes.push_back(std::string(caption) + ": " + text);
-}
+void RecordBox(const char *caption, const char *text) { boxes.push_back(std::string(caption) + ": " + text); }
 
 class Window : public ::testing::Test {
 protected:
@@ -40,16 +37,13 @@ protected:
 
 TEST_F(Window, FlipsAreNeverCloserThanTheFramePeriod) {
     struct Case {
-        uint32_t start;        // clock at the first flip
-        uint32_t frameTime;    // drawing time after it
-        uint32_t returnsAfter; // the second flip returns this long after the first
+        uint32_t start;         // clock at the first flip
+        uint32_t frameTime;     // drawing time after it
+        uint32_t returnsAfter;  // the second flip returns this long after the first
     };
     const Case cases[] = {
-        {1000, 5, 14},
-        {1000, 1, 14},
-        {1000, 14, 14},
-        {1000, 20, 20},
-        {0xFFFFFFFAu, 5, 14},  // across the 32-bit wrap
+        {1000, 5, 14},         {1000, 1, 14},        {1000, 14, 14},
+        {1000, 20, 20},        {0xFFFFFFFAu, 5, 14},  // across the 32-bit wrap
         {0xFFFFFFF0u, 30, 30},
     };
     ASSERT_TRUE(Open());
@@ -59,21 +53,19 @@ TEST_F(Window, FlipsAreNeverCloserThanTheFramePeriod) {
         uint32_t first = GetMilliseconds();
         platform->Delay(c.frameTime);
         FlipScreen(false, false);
-        EXPECT_EQ(GetMilliseconds() - first, c.returnsAfter)
-            << "start " << c.start << ", frame " << c.frameTime;
+        EXPECT_EQ(GetMilliseconds() - first, c.returnsAfter) << "start " << c.start << ", frame " << c.frameTime;
     }
 }
 
 // A close while the window is behind others ends the wait, and paints arriving
 // inside the flip only swap: a flood of them never nests another wait.
 TEST_F(Window, InactiveWaitEndsOnQuitAndPaintsDoNotNest) {
-    HeadlessSetWindowFailure(WindowResult::NoContext); // cheap swaps for the flood
+    HeadlessSetWindowFailure(WindowResult::NoContext);  // cheap swaps for the flood
     Open();
     ASSERT_TRUE(IsWindowOpen());
     HeadlessPushEvent(PlatformEventType::FocusLost);
     const int paints = 100000;
-    for (int i = 0; i < paints; i++)
-        HeadlessPushEvent(PlatformEventType::Expose);
+    for (int i = 0; i < paints; i++) HeadlessPushEvent(PlatformEventType::Expose);
     int flipsBefore = HeadlessFlipCount();
     HeadlessSetCloseFrame(HeadlessCurrentFrame() + 20);
     FlipScreen(true, true);
@@ -86,7 +78,7 @@ TEST_F(Window, InactiveWaitLastsUntilTheWindowIsInFrontAgain) {
     ASSERT_TRUE(Open());
     HeadlessPushEvent(PlatformEventType::FocusLost);
     HeadlessParseScript("40 focus gained\n", nullptr);
-    FlipScreen(false, false);          // not asked to wait: returns at once
+    FlipScreen(false, false);  // not asked to wait: returns at once
     EXPECT_LT(HeadlessCurrentFrame(), 40);
     FlipScreen(true, false);
     EXPECT_GE(HeadlessCurrentFrame(), 40);
@@ -170,7 +162,7 @@ TEST_F(Window, RepeatedFramesKeepThePictureUntilTheWindowLosesIt) {
     EXPECT_EQ(GetMilliseconds() - t, 14u);
 
     HeadlessPushEvent(PlatformEventType::Expose);
-    RepeatFrame(false, true);          // the paint comes in during this frame
+    RepeatFrame(false, true);  // the paint comes in during this frame
     EXPECT_EQ(HeadlessRepeatCount(), 2);
     RepeatFrame(false, true);
     EXPECT_EQ(HeadlessRepeatCount(), 2) << "uncovered: presented again";
@@ -202,7 +194,7 @@ TEST_F(Window, FullScreenPictureIsLetterboxed) {
 
     Picture::SetClearColor(1, 0, 0, 1);
     Picture::SetView(0, 0, 0, 1, true);
-    Picture::DrawRect(0, 0, 400, 300, 0, 0, 1, 1);   // top-left quarter blue
+    Picture::DrawRect(0, 0, 400, 300, 0, 0, 1, 1);  // top-left quarter blue
     FlipScreen(false, true);
     ShownFrame shown;
     ASSERT_TRUE(shown.Read());
@@ -213,7 +205,7 @@ TEST_F(Window, FullScreenPictureIsLetterboxed) {
     EXPECT_EQ(shown.At(300, 20), 0x0000FF) << "picture's top-left, scaled";
     EXPECT_EQ(shown.At(1500, 900), 0xFF0000) << "picture's bottom-right";
 
-    SetFullScreen(true);   // already full screen: nothing changes
+    SetFullScreen(true);  // already full screen: nothing changes
     EXPECT_TRUE(HeadlessWindowFullScreen());
     SetFullScreen(false);
     EXPECT_FALSE(HeadlessWindowFullScreen());
@@ -222,4 +214,4 @@ TEST_F(Window, FullScreenPictureIsLetterboxed) {
     EXPECT_EQ(r.h, 600);
 }
 
-} // namespace
+}  // namespace

@@ -5,13 +5,13 @@
 #include "enemies/world.h"
 #include "game.h"
 #include "game_fixture.h"
-#include "path_fixture.h"
 #include "graphic.h"
 #include "input.h"
 #include "levels/alientypes.h"
 #include "levels/kamikaze.h"
 #include "levels/levelstore.h"
 #include "levels/sprites.h"
+#include "path_fixture.h"
 #include "platform/headless.h"
 #include "player/ship.h"
 #include "services/soundbank.h"
@@ -146,10 +146,7 @@ TEST_F(WorldTest, ShownAndShadowedFromTheSecondPathPoint) {
         bool drawn, shadow;
     };
     const Case cases[] = {
-        {5, 0, false, false},
-        {5, 1, false, false},
-        {5, 2, true, true},
-        {19, 2, true, false},  // the ghost casts none
+        {5, 0, false, false}, {5, 1, false, false}, {5, 2, true, true}, {19, 2, true, false},  // the ghost casts none
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.pathPos);
@@ -254,8 +251,8 @@ TEST_F(WorldTest, EggLayersShareOneCounterAndWaitOutsideTheStrip) {
         int expectedCounter;  // after five frames from a count of 10
     };
     const Case cases[] = {
-        {5, 15},    // x = -11: no egg, the count keeps rising (and the update returns)
-        {200, 4},   // laid on the first drawn frame, then counted again
+        {5, 15},   // x = -11: no egg, the count keeps rising (and the update returns)
+        {200, 4},  // laid on the first drawn frame, then counted again
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pathX);
@@ -274,7 +271,7 @@ TEST_F(WorldTest, LevelEndsThroughTheWorldUpdate) {
     struct Case {
         const char *name;
         int aliens;
-        bool hovering;          // free and hovering; otherwise waiting on the path
+        bool hovering;  // free and hovering; otherwise waiting on the path
         bool alive;
         PathSegment path;
         int endsAt;
@@ -339,7 +336,7 @@ TEST_F(WorldTest, LevelCompleteRules) {
         Where where;
         bool bossAlive;
         bool layerToCome;
-        int liveCount;      // as this frame's layer update and boss drawing left it
+        int liveCount;  // as this frame's layer update and boss drawing left it
         int endCounter;
         bool complete;
         int endCounterAfter;
@@ -405,9 +402,9 @@ TEST_F(WorldTest, FrameValuesOfTheWorldUpdate) {
         float scrollAfter;
     };
     const Case cases[] = {
-        {600, 1, 101, 50, 600, 50},   // the banner still rests: no scroll
+        {600, 1, 101, 50, 600, 50},     // the banner still rests: no scroll
         {600, 0.5f, 100, 50, 200, 49},  // red tint: three times the fire
-        {240, 0.5f, 0, 0, 100, -1},   // never below 100; the scroll stops at -1
+        {240, 0.5f, 0, 0, 100, -1},     // never below 100; the scroll stops at -1
         {50, 1, -800, -1, 100, -1},
     };
     NewLevel(0);
@@ -556,12 +553,8 @@ TEST_F(WorldTest, HatchlingPicksByLevelAndBackdrop) {
         std::set<int> types;
     };
     const Case cases[] = {
-        {11, 0, {4, 14, 15, 11, 13}},
-        {12, 0, {4, 14, 15, 11, 13, 17}},
-        {12, 2, {4, 14, 15, 11, 13, 3}},
-        {22, 0, {4, 14, 15, 11, 13, 17}},
-        {23, 0, {4, 14, 15, 11, 13, 17, 3}},
-        {23, 2, {4, 14, 15, 11, 13, 3}},
+        {11, 0, {4, 14, 15, 11, 13}},     {12, 0, {4, 14, 15, 11, 13, 17}},    {12, 2, {4, 14, 15, 11, 13, 3}},
+        {22, 0, {4, 14, 15, 11, 13, 17}}, {23, 0, {4, 14, 15, 11, 13, 17, 3}}, {23, 2, {4, 14, 15, 11, 13, 3}},
     };
     UseSquare(12, 24, 28);
     for (const Case &c : cases) {
@@ -629,11 +622,11 @@ TEST_F(WorldTest, SmartBombHitsEveryAlienInReach) {
     };
     const Case cases[] = {
         {Layer0, 5, true, 2, 30, 10, true},
-        {Layer0, 5, true, 1, 30, 30, true},   // just placed: out of reach
+        {Layer0, 5, true, 1, 30, 30, true},  // just placed: out of reach
         {Layer0, 5, true, 99999, 20, 0, false},
         {Layer0, 1, true, 2, 30, 30, true},
         {Layer0, 5, false, 2, 30, 30, false},
-        {Spare, 5, true, 0, 30, 10, true},    // spare aliens whatever their path position
+        {Spare, 5, true, 0, 30, 10, true},  // spare aliens whatever their path position
         {Spare, 8, true, 2, 15, -5, false},
         {Spare, 1, true, 2, 30, 30, true},
     };
@@ -724,11 +717,9 @@ TEST_F(WorldTest, AimAngleAndAnimation) {
     };
     // 6.28 and 57.3248, not pi and 180 / pi: a hair off 180, 360, 90 and 270.
     const Aim aims[] = {
-        {0, -100, 179.9086f},  // straight above the ship: points down
-        {0, 100, 359.9998f},
-        {100, 0, 90.0456f},    // to its right: points left
-        {-100, 0, 269.9542f},
-        {0, 0, 269.9542f},     // on top of it
+        {0, -100, 179.9086f},                        // straight above the ship: points down
+        {0, 100, 359.9998f},    {100, 0, 90.0456f},  // to its right: points left
+        {-100, 0, 269.9542f},   {0, 0, 269.9542f},   // on top of it
         {100, -100, 135.0684f},
     };
     for (const Aim &c : aims) {
@@ -745,10 +736,10 @@ TEST_F(WorldTest, AimAngleAndAnimation) {
     };
     const Step steps[] = {
         {3, 0, 2, 3, 6, 3, 1},
-        {3, 2, 2, 3, 6, 4, 0},     // after delay + 1 updates
-        {6, 2, 2, 3, 6, 3, 0},     // wraps to the first frame
+        {3, 2, 2, 3, 6, 4, 0},  // after delay + 1 updates
+        {6, 2, 2, 3, 6, 3, 0},  // wraps to the first frame
         {INT32_MAX, 5, 2, 3, 6, 3, 0},
-        {-5, 9, 2, 3, 6, -4, 0},   // a file's frame numbers: counted, never used as an index here
+        {-5, 9, 2, 3, 6, -4, 0},  // a file's frame numbers: counted, never used as an index here
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.frame);

@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-bool CommonDecodeImage(const char *path, DecodedImage *out); // false: unreadable; out stays empty
+bool CommonDecodeImage(const char *path, DecodedImage *out);  // false: unreadable; out stays empty
 void CommonFreeImage(DecodedImage *image);
 
 // The decoder a file name asks for, by substring tests on a lower-cased copy: ".tga",

@@ -14,10 +14,8 @@
 
 extern char **environ;
 
-bool OsExecutablePath(char *out, int size)
-{
-    if (!out || size <= 1)
-        return false;
+bool OsExecutablePath(char *out, int size) {
+    if (!out || size <= 1) return false;
     ssize_t n = readlink("/proc/self/exe", out, static_cast<size_t>(size - 1));
     if (n <= 0 || n >= size - 1) {
         out[0] = 0;
@@ -27,18 +25,14 @@ bool OsExecutablePath(char *out, int size)
     return true;
 }
 
-void OsOpenDocument(const char *target)
-{
-    if (!target || !*target)
-        return;
+void OsOpenDocument(const char *target) {
+    if (!target || !*target) return;
     char program[] = "xdg-open";
     char *argv[] = {program, const_cast<char *>(target), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-        return;
+    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return;
     // The handler may run for as long as the page is open; reap it off the main thread.
     std::thread([child] {
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
     }).detach();
 }

@@ -2,7 +2,8 @@
 // size, the swap (counted, with the flip hook), reading the pixels back and PNG files.
 #include "platform/headless_internal.h"
 
-#include <GL/osmesa.h>
+#include <GL/osmesa.h>  // before glext.h: it brings gl.h
+
 #include <GL/glext.h>
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,8 +13,8 @@
 #include <cstring>
 
 static OSMesaContext context = nullptr;
-static std::vector<uint8_t> pixels;      // OSMesa's colour buffer, RGBA, rows bottom-up
-static int windowedW = 0, windowedH = 0; // the size asked for, kept across full-screen switches
+static std::vector<uint8_t> pixels;       // OSMesa's colour buffer, RGBA, rows bottom-up
+static int windowedW = 0, windowedH = 0;  // the size asked for, kept across full-screen switches
 
 static bool Bind(int w, int h) {
     pixels.assign((size_t)w * h * 4, 0);
@@ -43,15 +44,14 @@ static void FullScreenSize(int *w, int *h) {
 
 void HeadlessCloseWindow() {
     HeadlessCloseGL();
-    if (headless.windowOpen)
-        HeadlessNote("window closed");
+    if (headless.windowOpen) HeadlessNote("window closed");
     headless.windowOpen = false;
     headless.fullScreen = false;
     headless.width = headless.height = 0;
 }
 
 WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const char *, const char *) {
-    HeadlessCloseWindow();   // one window at a time
+    HeadlessCloseWindow();  // one window at a time
     WindowResult failure = headless.windowFailure;
     if (!headless.displayAvailable || failure == WindowResult::NoWindow || width <= 0 || height <= 0) {
         headless.lastError = "no display";
@@ -60,8 +60,7 @@ WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const ch
     windowedW = width;
     windowedH = height;
     int w = width, h = height;
-    if (fullScreen)
-        FullScreenSize(&w, &h);
+    if (fullScreen) FullScreenSize(&w, &h);
     headless.windowOpen = true;
     headless.fullScreen = fullScreen;
     headless.width = w;
@@ -87,42 +86,33 @@ WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const ch
 }
 
 bool HeadlessSetFullScreenMode(bool on) {
-    if (!headless.windowOpen)
-        return false;
-    if (headless.fullScreen == on)
-        return true;
+    if (!headless.windowOpen) return false;
+    if (headless.fullScreen == on) return true;
     int w = windowedW, h = windowedH;
-    if (on)
-        FullScreenSize(&w, &h);
-    if (context && !Bind(w, h))
-        return false;
+    if (on) FullScreenSize(&w, &h);
+    if (context && !Bind(w, h)) return false;
     headless.width = w;
     headless.height = h;
     headless.fullScreen = on;
-    HeadlessNote(std::string("full screen ") + (on ? "on " : "off ") + std::to_string(w) + "x" +
-                 std::to_string(h));
+    HeadlessNote(std::string("full screen ") + (on ? "on " : "off ") + std::to_string(w) + "x" + std::to_string(h));
     return true;
 }
 
 void HeadlessSwapBuffers() {
-    if (!headless.windowOpen)
-        return;
-    if (context)
-        glFinish();
+    if (!headless.windowOpen) return;
+    if (context) glFinish();
     // Every swap is a frame, and so is every 14 ms a wait loop spent without one,
     // so the numbers never run backwards after such a wait.
     headless.frameAtLastFlip = std::max(headless.frameAtLastFlip + 1, HeadlessCurrentFrame());
     headless.flips++;
     headless.lastFlipMs = headless.clockMs;
-    if (headless.flipHook)
-        headless.flipHook(headless.flips, headless.flipHookUser);
+    if (headless.flipHook) headless.flipHook(headless.flips, headless.flipHookUser);
 }
 
 // The picture stays as it was; the frame still counts, so scripts, shots and the
 // flip hook see every frame the program showed.
 void HeadlessRepeatFrame() {
-    if (!headless.windowOpen)
-        return;
+    if (!headless.windowOpen) return;
     headless.repeats++;
     HeadlessSwapBuffers();
 }
@@ -134,34 +124,35 @@ void *HeadlessGetProcAddress(const char *name) {
 
 static int GLStringSlot(unsigned name) {
     switch (name) {
-    case GL_VENDOR: return 0;
-    case GL_RENDERER: return 1;
-    case GL_VERSION: return 2;
-    case GL_EXTENSIONS: return 3;
-    default: return -1;
+    case GL_VENDOR:
+        return 0;
+    case GL_RENDERER:
+        return 1;
+    case GL_VERSION:
+        return 2;
+    case GL_EXTENSIONS:
+        return 3;
+    default:
+        return -1;
     }
 }
 
 const char *HeadlessGetGLString(unsigned name) {
     int slot = GLStringSlot(name);
-    if (slot >= 0 && headless.glOverridden[slot])
-        return headless.glOverride[slot].c_str();
-    if (!context)
-        return nullptr;
+    if (slot >= 0 && headless.glOverridden[slot]) return headless.glOverride[slot].c_str();
+    if (!context) return nullptr;
     return (const char *)glGetString(name);
 }
 
 // Mesa reads this once, when the first context is made. 0 draws on the calling
 // thread: less CPU in all, which suits many runs side by side.
 void HeadlessSetRenderThreads(int threads) {
-    if (threads >= 0)
-        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+    if (threads >= 0) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
 void HeadlessSetGLString(unsigned name, const char *value) {
     int slot = GLStringSlot(name);
-    if (slot < 0)
-        return;
+    if (slot < 0) return;
     headless.glOverridden[slot] = value != nullptr;
     headless.glOverride[slot] = value ? value : "";
 }
@@ -179,10 +170,8 @@ bool HeadlessReadFrame(std::vector<uint8_t> *rgb, int *w, int *h) {
     GLint readFramebuffer = 0, packBuffer = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
-    if (bindFramebuffer && readFramebuffer)
-        bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (bindBuffer && packBuffer)
-        bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    if (bindFramebuffer && readFramebuffer) bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (bindBuffer && packBuffer) bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -193,15 +182,12 @@ bool HeadlessReadFrame(std::vector<uint8_t> *rgb, int *w, int *h) {
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
 
     glPopClientAttrib();
-    if (bindBuffer && packBuffer)
-        bindBuffer(GL_PIXEL_PACK_BUFFER, (GLuint)packBuffer);
-    if (bindFramebuffer && readFramebuffer)
-        bindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)readFramebuffer);
+    if (bindBuffer && packBuffer) bindBuffer(GL_PIXEL_PACK_BUFFER, (GLuint)packBuffer);
+    if (bindFramebuffer && readFramebuffer) bindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)readFramebuffer);
 
     size_t row = (size_t)width * 3;
     rgb->resize(row * height);
-    for (int y = 0; y < height; y++)
-        memcpy(rgb->data() + row * y, bottomUp.data() + row * (height - 1 - y), row);
+    for (int y = 0; y < height; y++) memcpy(rgb->data() + row * y, bottomUp.data() + row * (height - 1 - y), row);
     if (w) *w = width;
     if (h) *h = height;
     return true;
@@ -212,15 +198,14 @@ bool HeadlessSavePng(const char *path, const uint8_t *rgb, int w, int h) {
         headless.lastError = "nothing to save";
         return false;
     }
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(rgb), w, h, 24,
-                                                              w * 3, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface *surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(rgb), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
     if (!surface) {
         headless.lastError = SDL_GetError();
         return false;
     }
     bool ok = IMG_SavePNG(surface, path) == 0;
-    if (!ok)
-        headless.lastError = std::string(path) + ": " + SDL_GetError();
+    if (!ok) headless.lastError = std::string(path) + ": " + SDL_GetError();
     SDL_FreeSurface(surface);
     return ok;
 }

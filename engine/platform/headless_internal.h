@@ -17,16 +17,27 @@ struct HeadlessJoystick {
 };
 
 enum class ScriptAction {
-    KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp,
-    JoyAxisX, JoyAxisY, JoyButtonDown, JoyButtonUp, JoyAttach, JoyDetach,
-    Close, FocusLost, FocusGained,
+    KeyDown,
+    KeyUp,
+    Mouse,
+    ButtonDown,
+    ButtonUp,
+    JoyAxisX,
+    JoyAxisY,
+    JoyButtonDown,
+    JoyButtonUp,
+    JoyAttach,
+    JoyDetach,
+    Close,
+    FocusLost,
+    FocusGained,
 };
 
 struct ScriptEvent {
     int frame = 0;
     ScriptAction action = ScriptAction::Close;
-    int a = 0;   // scancode, x, joystick index
-    int b = 0;   // y, axis value, button number
+    int a = 0;  // scancode, x, joystick index
+    int b = 0;  // y, axis value, button number
 };
 
 constexpr int kScancodeCount = 512;
@@ -54,8 +65,8 @@ struct HeadlessState {
     VirtualMs clockMs;
     uint64_t lastFlipMs = 0;
     int flips = 0;
-    int repeats = 0;           // of the flips, frames that kept the last picture
-    int frameAtLastFlip = 0;   // the script's frame number when the last swap happened
+    int repeats = 0;          // of the flips, frames that kept the last picture
+    int frameAtLastFlip = 0;  // the script's frame number when the last swap happened
 
     bool displayAvailable = true;
     WindowResult windowFailure = WindowResult::Ok;
@@ -64,7 +75,7 @@ struct HeadlessState {
     bool fullScreen = false;
     int width = 0, height = 0;
     bool cursorVisible = true;
-    std::string glOverride[4];   // vendor, renderer, version, extensions
+    std::string glOverride[4];  // vendor, renderer, version, extensions
     bool glOverridden[4] = {};
 
     bool keys[kScancodeCount] = {};
@@ -81,8 +92,8 @@ struct HeadlessState {
     AudioMixCallback audioCallback = nullptr;
     void *audioUser = nullptr;
     bool audioFollowsClock = false;
-    uint64_t audioFramesPlayed = 0;   // by the clock, since audio followed it
-    int audioPeak = 0;                // loudest sample played to the clock
+    uint64_t audioFramesPlayed = 0;  // by the clock, since audio followed it
+    int audioPeak = 0;               // loudest sample played to the clock
 
     LauncherAnswer launcherAnswer = LauncherAnswer::Play;
     int launcherFullScreen = -1;
@@ -104,7 +115,7 @@ struct HeadlessState {
 
 extern HeadlessState headless;
 
-void HeadlessNote(const std::string &line);   // records it, and prints it when tracing
-void HeadlessApplyScript();                   // applies the events now due
+void HeadlessNote(const std::string &line);  // records it, and prints it when tracing
+void HeadlessApplyScript();                  // applies the events now due
 void HeadlessApplyEvent(const ScriptEvent &ev);
-void HeadlessCloseGL();                       // destroys the OSMesa context and its buffer
+void HeadlessCloseGL();  // destroys the OSMesa context and its buffer

@@ -1,13 +1,13 @@
 // The headless back end's table: clock, events, input, audio and the desktop,
 // all answered from HeadlessState. The window and GL live in headless_gl.cpp,
 // the script in headless_script.cpp.
-#include "platform/headless_internal.h"
 #include "platform/common_image.h"
 #include "platform/common_os.h"
+#include "platform/headless_internal.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -25,8 +25,7 @@ void HeadlessNote(const std::string &line) {
 }
 
 // Window and GL (headless_gl.cpp).
-WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const char *title,
-                                const char *iconPath);
+WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const char *title, const char *iconPath);
 void HeadlessCloseWindow();
 void HeadlessSwapBuffers();
 void HeadlessRepeatFrame();
@@ -57,8 +56,7 @@ static void PlayAudioToClock();
 // Time passes only here, and always a little, so every wait loop moves on.
 static void Delay(uint32_t ms) {
     headless.clockMs += std::max<uint32_t>(ms, 1);
-    if (headless.audioFollowsClock)
-        PlayAudioToClock();
+    if (headless.audioFollowsClock) PlayAudioToClock();
 }
 
 // The clock counts whole milliseconds: a part of one waits for all of it.
@@ -78,10 +76,8 @@ static void GetWindowSize(int *w, int *h) {
 // --- events ---------------------------------------------------------------
 
 static bool PopEvent(PlatformEvent *ev) {
-    if (headless.events.empty())
-        return false;
-    if (ev)
-        *ev = headless.events.front();
+    if (headless.events.empty()) return false;
+    if (ev) *ev = headless.events.front();
     headless.events.pop_front();
     return true;
 }
@@ -95,8 +91,7 @@ static bool PollEvent(PlatformEvent *ev) {
 // and whatever the script brings by then still arrives.
 static bool WaitEvent(PlatformEvent *ev, uint32_t timeoutMs) {
     HeadlessApplyScript();
-    if (PopEvent(ev))
-        return true;
+    if (PopEvent(ev)) return true;
     Delay(timeoutMs);
     HeadlessApplyScript();
     return PopEvent(ev);
@@ -113,8 +108,7 @@ static bool IsScancodeDown(int scancode) {
 
 // US layout: HID usage 4 is A, 29 is Z.
 static int ScancodeForLetter(char upperLetter) {
-    if (upperLetter < 'A' || upperLetter > 'Z')
-        return 0;
+    if (upperLetter < 'A' || upperLetter > 'Z') return 0;
     return 4 + (upperLetter - 'A');
 }
 
@@ -146,8 +140,7 @@ static bool OpenJoystick(int index) {
 }
 
 static void CloseJoystick(int index) {
-    if (index < 0 || index > 1 || !headless.joysticks[index].opened)
-        return;
+    if (index < 0 || index > 1 || !headless.joysticks[index].opened) return;
     headless.joysticks[index].opened = false;
     HeadlessNote("joystick " + std::to_string(index) + " closed");
 }
@@ -155,11 +148,9 @@ static void CloseJoystick(int index) {
 static JoystickReading ReadJoystick(int index) {
     HeadlessApplyScript();
     JoystickReading reading;
-    if (index < 0 || index > 1)
-        return reading;
+    if (index < 0 || index > 1) return reading;
     const HeadlessJoystick &joy = headless.joysticks[index];
-    if (!joy.opened || !joy.attached)
-        return reading;
+    if (!joy.opened || !joy.attached) return reading;
     reading.ok = true;
     reading.x = joy.x;
     reading.y = joy.y;
@@ -177,8 +168,7 @@ static bool OpenAudio(AudioMixCallback callback, void *user, int *rate) {
     std::lock_guard<std::recursive_mutex> lock(audioLock);
     headless.audioCallback = callback;
     headless.audioUser = user;
-    if (rate)
-        *rate = kHeadlessAudioRate;
+    if (rate) *rate = kHeadlessAudioRate;
     return true;
 }
 
@@ -193,12 +183,10 @@ static void UnlockAudio() { audioLock.unlock(); }
 static void RaiseThreadPriority() {}
 
 int HeadlessPullAudio(int16_t *stereoOut, int frames) {
-    if (!stereoOut || frames <= 0)
-        return 0;
+    if (!stereoOut || frames <= 0) return 0;
     std::lock_guard<std::recursive_mutex> lock(audioLock);
     memset(stereoOut, 0, sizeof(int16_t) * 2 * (size_t)frames);
-    if (headless.audioCallback)
-        headless.audioCallback(headless.audioUser, stereoOut, frames);
+    if (headless.audioCallback) headless.audioCallback(headless.audioUser, stereoOut, frames);
     return frames;
 }
 
@@ -234,15 +222,12 @@ static LauncherAnswer RunLauncher(LauncherRequest *request) {
     headless.launcherRuns++;
     for (int i = 0; i < headless.launcherHelpPresses; i++) {
         HeadlessNote("launcher: help");
-        if (request && request->onHelp)
-            request->onHelp();
+        if (request && request->onHelp) request->onHelp();
     }
     LauncherAnswer answer = headless.launcherAnswer;
     if (request && answer == LauncherAnswer::Play) {
-        if (headless.launcherFullScreen >= 0)
-            request->fullScreen = headless.launcherFullScreen != 0;
-        if (headless.launcherGamepad >= 0)
-            request->useGamepad = headless.launcherGamepad != 0;
+        if (headless.launcherFullScreen >= 0) request->fullScreen = headless.launcherFullScreen != 0;
+        if (headless.launcherGamepad >= 0) request->useGamepad = headless.launcherGamepad != 0;
     }
     bool full = request && request->fullScreen;
     bool pad = request && request->useGamepad;
@@ -259,17 +244,14 @@ static bool OpenDocument(const char *target) {
 }
 
 static bool GetExecutablePath(char *out, int size) {
-    if (!out || size <= 0)
-        return false;
+    if (!out || size <= 0) return false;
     if (!headless.programFolder.empty()) {
         std::string path = headless.programFolder + "/talvane-sim";
-        if ((int)path.size() >= size)
-            return false;
+        if ((int)path.size() >= size) return false;
         memcpy(out, path.c_str(), path.size() + 1);
         return true;
     }
-    if (OsExecutablePath(out, size))
-        return true;
+    if (OsExecutablePath(out, size)) return true;
     headless.lastError = "cannot read /proc/self/exe";
     return false;
 }
@@ -368,8 +350,7 @@ bool HeadlessWindowFullScreen() { return headless.windowOpen && headless.fullScr
 bool HeadlessCursorVisible() { return headless.cursorVisible; }
 
 void HeadlessSetKey(int scancode, bool down) {
-    if (scancode >= 0 && scancode < kScancodeCount)
-        headless.keys[scancode] = down;
+    if (scancode >= 0 && scancode < kScancodeCount) headless.keys[scancode] = down;
 }
 
 void HeadlessSetMouse(int x, int y) {
@@ -380,15 +361,13 @@ void HeadlessSetMouse(int x, int y) {
 void HeadlessSetMouseButton(bool down) { headless.mouseDown = down; }
 
 void HeadlessSetJoystick(int index, bool attached, uint16_t x, uint16_t y, uint32_t buttons) {
-    if (index < 0 || index > 1)
-        return;
+    if (index < 0 || index > 1) return;
     HeadlessJoystick &joy = headless.joysticks[index];
     joy.attached = attached;
     joy.x = x;
     joy.y = y;
     joy.buttons = buttons;
-    if (!attached)
-        joy.opened = false;   // an unplugged device must be opened again
+    if (!attached) joy.opened = false;  // an unplugged device must be opened again
 }
 
 void HeadlessPushEvent(PlatformEventType type) { headless.events.push_back({type}); }
@@ -414,8 +393,7 @@ int HeadlessLauncherRuns() { return headless.launcherRuns; }
 void HeadlessSetTrace(bool on) { headless.trace = on; }
 
 void HeadlessSetFact(const char *key, const char *value) {
-    if (!key)
-        return;
+    if (!key) return;
     std::string v = value ? value : "";
     for (auto &fact : headless.facts) {
         if (fact.first == key) {
@@ -430,6 +408,5 @@ const std::vector<std::pair<std::string, std::string>> &HeadlessFacts() { return
 
 void HeadlessSetProgramFolder(const char *dir) {
     headless.programFolder = dir ? dir : "";
-    while (headless.programFolder.size() > 1 && headless.programFolder.back() == '/')
-        headless.programFolder.pop_back();
+    while (headless.programFolder.size() > 1 && headless.programFolder.back() == '/') headless.programFolder.pop_back();
 }

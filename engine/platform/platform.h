@@ -17,71 +17,70 @@ enum class WindowResult { Ok, NoWindow, NoContext, NoCurrent, NoPixelFormat };
 
 // Joystick position in the engine's own range: axes 0..65535, rest near 32768.
 struct JoystickReading {
-    bool ok = false;      // false: no device or the read failed (reads as centred)
+    bool ok = false;  // false: no device or the read failed (reads as centred)
     uint16_t x = 32768;
     uint16_t y = 32768;
-    uint32_t buttons = 0; // button 1 = mask 1, button 2 = mask 2, ...
+    uint32_t buttons = 0;  // button 1 = mask 1, button 2 = mask 2, ...
 };
 
 enum class LauncherAnswer { Play, Quit };
 
 struct LauncherRequest {
-    const char *caption = "";       // window title
-    const char *subtitle = "";      // under the name; '\n' starts a second line
-    const char *picturePath = "";   // artwork shown on the left; missing = plain panel
-    bool fullScreen = false;        // "Play Full Screen" box, in and out
-    bool useGamepad = false;        // "Use gamepad" box, in and out
-    void (*onHelp)() = nullptr;     // "Help": the launcher stays open
+    const char *caption = "";      // window title
+    const char *subtitle = "";     // under the name; '\n' starts a second line
+    const char *picturePath = "";  // artwork shown on the left; missing = plain panel
+    bool fullScreen = false;       // "Play Full Screen" box, in and out
+    bool useGamepad = false;       // "Use gamepad" box, in and out
+    void (*onHelp)() = nullptr;    // "Help": the launcher stays open
 };
 
 // A decoded picture: rows top-down, 4 bytes RGBA per pixel.
 struct DecodedImage {
     int width = 0;
     int height = 0;
-    bool hasAlpha = false;          // the file carried alpha (PNG tRNS counts)
-    uint8_t *rgba = nullptr;        // owned by the platform: release with FreeImage
+    bool hasAlpha = false;    // the file carried alpha (PNG tRNS counts)
+    uint8_t *rgba = nullptr;  // owned by the platform: release with FreeImage
 };
 
 // Mixed output is signed 16-bit stereo, interleaved, at the rate OpenAudio reports.
 typedef void (*AudioMixCallback)(void *user, int16_t *out, int frames);
 
 struct PlatformApi {
-    const char *name;                                   // "sdl" or "headless"
+    const char *name;  // "sdl" or "headless"
 
-    bool (*Init)();                                     // false: no display; see LastError
+    bool (*Init)();  // false: no display; see LastError
     void (*Shutdown)();
-    const char *(*LastError)();                         // short reason of the last failure
+    const char *(*LastError)();  // short reason of the last failure
 
     // Clock. CounterFrequency 0 means there is no high-resolution counter.
     uint64_t (*Counter)();
     uint64_t (*CounterFrequency)();
-    uint32_t (*Ticks)();                                // milliseconds, the fallback clock
-    void (*Delay)(uint32_t ms);                         // 0 yields
-    void (*DelayMicroseconds)(uint32_t us);             // the frame cap's one sleep; at least 1 ms headless
+    uint32_t (*Ticks)();                     // milliseconds, the fallback clock
+    void (*Delay)(uint32_t ms);              // 0 yields
+    void (*DelayMicroseconds)(uint32_t us);  // the frame cap's one sleep; at least 1 ms headless
 
     // Window with its OpenGL 1.x compatibility context, double-buffered.
-    WindowResult (*OpenWindow)(int width, int height, bool fullScreen, const char *title,
-                               const char *iconPath);
+    WindowResult (*OpenWindow)(int width, int height, bool fullScreen, const char *title, const char *iconPath);
     void (*CloseWindow)();
     bool (*HasWindow)();
     void (*SwapBuffers)();
-    void (*RepeatFrame)();                              // a frame that keeps the picture on screen: no swap
-    bool (*SwapKeepsBackBuffer)();                      // the swap copies: the back buffer still holds the frame
-    bool (*SetSwapInterval)(int interval);              // false: the driver cannot
-    void (*GetDrawableSize)(int *w, int *h);            // in real pixels (HiDPI aware)
-    void (*GetWindowSize)(int *w, int *h);              // in the units mouse positions use
-    bool (*SetFullScreen)(bool on);                     // desktop-resolution full screen
-    void *(*GetProcAddress)(const char *name);          // OpenGL entry points
-    const char *(*GetGLString)(unsigned name);          // glGetString, or a test's override
+    void (*RepeatFrame)();                      // a frame that keeps the picture on screen: no swap
+    bool (*SwapKeepsBackBuffer)();              // the swap copies: the back buffer still holds the frame
+    bool (*SetSwapInterval)(int interval);      // false: the driver cannot
+    void (*GetDrawableSize)(int *w, int *h);    // in real pixels (HiDPI aware)
+    void (*GetWindowSize)(int *w, int *h);      // in the units mouse positions use
+    bool (*SetFullScreen)(bool on);             // desktop-resolution full screen
+    void *(*GetProcAddress)(const char *name);  // OpenGL entry points
+    const char *(*GetGLString)(unsigned name);  // glGetString, or a test's override
 
     // Events. Input is polled, so only window-level events come through here.
-    bool (*PollEvent)(PlatformEvent *ev);               // never blocks
+    bool (*PollEvent)(PlatformEvent *ev);  // never blocks
     bool (*WaitEvent)(PlatformEvent *ev, uint32_t timeoutMs);
     void (*PushQuit)();
 
     // Keyboard, by USB HID usage code (the numbering SDL's scancodes use).
     bool (*IsScancodeDown)(int scancode);
-    int (*ScancodeForLetter)(char upperLetter);         // the key that types it in this layout
+    int (*ScancodeForLetter)(char upperLetter);  // the key that types it in this layout
 
     // Mouse in window coordinates; may lie outside the window.
     void (*GetMouse)(int *x, int *y, bool *leftDown);
@@ -96,23 +95,23 @@ struct PlatformApi {
     // Audio output: the callback runs on the back end's own thread.
     bool (*OpenAudio)(AudioMixCallback callback, void *user, int *rate);
     void (*CloseAudio)();
-    void (*LockAudio)();                                // keeps the callback out
+    void (*LockAudio)();  // keeps the callback out
     void (*UnlockAudio)();
-    void (*RaiseThreadPriority)();                     // the calling thread, one step; failure ignored
+    void (*RaiseThreadPriority)();  // the calling thread, one step; failure ignored
 
     // Desktop.
     void (*ShowMessageBox)(const char *caption, const char *text, bool ownedByWindow);
     LauncherAnswer (*RunLauncher)(LauncherRequest *request);
-    bool (*OpenDocument)(const char *target);           // default handler, never a shell; false: nothing to open it with
+    bool (*OpenDocument)(const char *target);  // default handler, never a shell; false: nothing to open it with
     bool (*GetExecutablePath)(char *out, int size);
-    void (*Trace)(const char *line);                    // what a player would have seen; headless prints it
+    void (*Trace)(const char *line);  // what a player would have seen; headless prints it
 
     // Pictures (TGA, JPEG, BMP, PNG, PCX, TIFF).
     bool (*DecodeImage)(const char *path, DecodedImage *out);
     void (*FreeImage)(DecodedImage *image);
 };
 
-extern const PlatformApi *platform; // set once, before anything else runs
+extern const PlatformApi *platform;  // set once, before anything else runs
 
-const PlatformApi *SdlPlatform();      // engine/platform/sdl_*.cpp
-const PlatformApi *HeadlessPlatform(); // engine/platform/headless_*.cpp
+const PlatformApi *SdlPlatform();       // engine/platform/sdl_*.cpp
+const PlatformApi *HeadlessPlatform();  // engine/platform/headless_*.cpp

@@ -25,11 +25,9 @@ void *mixUser = nullptr;
 // SDL's axes run -32768..32767, the engine's 0..65535.
 uint16_t EngineAxis(Sint16 v) { return static_cast<uint16_t>(static_cast<int>(v) + 32768); }
 
-void AudioTrampoline(void *, Uint8 *stream, int len)
-{
+void AudioTrampoline(void *, Uint8 *stream, int len) {
     memset(stream, 0, static_cast<size_t>(len));
-    if (mixCallback)
-        mixCallback(mixUser, reinterpret_cast<int16_t *>(stream), len / 4);
+    if (mixCallback) mixCallback(mixUser, reinterpret_cast<int16_t *>(stream), len / 4);
 }
 
 // Without a sound card the ALSA library prints eight lines of its own reasons on
@@ -38,28 +36,22 @@ void AudioTrampoline(void *, Uint8 *stream, int len)
 // swapped for one that drops it, for the length of each attempt only: SDL's
 // reasons still reach LastError, and ALSA speaks again once a device is open.
 extern "C" {
-typedef void (*AlsaErrorHandler)(const char *file, int line, const char *function, int err,
-                                 const char *fmt, ...);
+typedef void (*AlsaErrorHandler)(const char *file, int line, const char *function, int err, const char *fmt, ...);
 void DropAlsaError(const char *, int, const char *, int, const char *, ...) {}
 }
 
 class QuietAlsa {
 public:
-    QuietAlsa()
-    {
+    QuietAlsa() {
         // Loaded here when SDL has not loaded it yet, so SDL gets this same copy.
         library = dlopen("libasound.so.2", RTLD_NOW);
         if (library)
             setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(library, "snd_lib_error_set_handler"));
-        if (setHandler)
-            setHandler(DropAlsaError);
+        if (setHandler) setHandler(DropAlsaError);
     }
-    ~QuietAlsa()
-    {
-        if (setHandler)
-            setHandler(nullptr);   // ALSA's own printing again
-        if (library)
-            dlclose(library);
+    ~QuietAlsa() {
+        if (setHandler) setHandler(nullptr);  // ALSA's own printing again
+        if (library) dlclose(library);
     }
     QuietAlsa(const QuietAlsa &) = delete;
     QuietAlsa &operator=(const QuietAlsa &) = delete;
@@ -70,32 +62,26 @@ private:
 };
 
 // Said once a run, however many clips ask.
-void SayNoDevice()
-{
+void SayNoDevice() {
     static bool said = false;
-    if (said)
-        return;
+    if (said) return;
     said = true;
     fprintf(stderr, "%s: no sound device: playing without sound\n", program_invocation_short_name);
     fflush(stderr);
 }
 
-} // namespace
+}  // namespace
 
-bool SdlOpenJoystick(int index)
-{
-    if (index < 0 || index > 1)
-        return false;
+bool SdlOpenJoystick(int index) {
+    if (index < 0 || index > 1) return false;
     SdlCloseJoystick(index);
     if (index >= SDL_NumJoysticks()) {
         sdl.lastError = "no joystick " + std::to_string(index);
         return false;
     }
     Stick &s = sticks[index];
-    if (SDL_IsGameController(index))
-        s.controller = SDL_GameControllerOpen(index);
-    if (!s.controller)
-        s.joystick = SDL_JoystickOpen(index);
+    if (SDL_IsGameController(index)) s.controller = SDL_GameControllerOpen(index);
+    if (!s.controller) s.joystick = SDL_JoystickOpen(index);
     if (!s.controller && !s.joystick) {
         SdlFail("joystick refused");
         return false;
@@ -103,33 +89,25 @@ bool SdlOpenJoystick(int index)
     return true;
 }
 
-void SdlCloseJoystick(int index)
-{
-    if (index < 0 || index > 1)
-        return;
+void SdlCloseJoystick(int index) {
+    if (index < 0 || index > 1) return;
     Stick &s = sticks[index];
-    if (s.controller)
-        SDL_GameControllerClose(s.controller);
-    if (s.joystick)
-        SDL_JoystickClose(s.joystick);
+    if (s.controller) SDL_GameControllerClose(s.controller);
+    if (s.joystick) SDL_JoystickClose(s.joystick);
     s = Stick();
 }
 
-void SdlCloseAllJoysticks()
-{
+void SdlCloseAllJoysticks() {
     SdlCloseJoystick(0);
     SdlCloseJoystick(1);
 }
 
-JoystickReading SdlReadJoystick(int index)
-{
+JoystickReading SdlReadJoystick(int index) {
     JoystickReading r;
-    if (index < 0 || index > 1)
-        return r;
+    if (index < 0 || index > 1) return r;
     Stick &s = sticks[index];
     if (s.controller) {
-        if (!SDL_GameControllerGetAttached(s.controller))
-            return r;
+        if (!SDL_GameControllerGetAttached(s.controller)) return r;
         SDL_GameControllerUpdate();
         SDL_GameController *c = s.controller;
         r.x = EngineAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
@@ -140,20 +118,22 @@ JoystickReading SdlReadJoystick(int index)
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) r.y = 0;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) r.y = 65535;
         static const SDL_GameControllerButton order[] = {
-            SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
-            SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_BACK,
+            SDL_CONTROLLER_BUTTON_A,
+            SDL_CONTROLLER_BUTTON_B,
+            SDL_CONTROLLER_BUTTON_X,
+            SDL_CONTROLLER_BUTTON_Y,
+            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+            SDL_CONTROLLER_BUTTON_BACK,
             SDL_CONTROLLER_BUTTON_START,
         };
         for (size_t i = 0; i < sizeof order / sizeof order[0]; i++)
-            if (SDL_GameControllerGetButton(c, order[i]))
-                r.buttons |= 1u << i;
+            if (SDL_GameControllerGetButton(c, order[i])) r.buttons |= 1u << i;
         r.ok = true;
         return r;
     }
     if (s.joystick) {
-        if (!SDL_JoystickGetAttached(s.joystick))
-            return r;
+        if (!SDL_JoystickGetAttached(s.joystick)) return r;
         SDL_JoystickUpdate();
         if (SDL_JoystickNumAxes(s.joystick) >= 2) {
             r.x = EngineAxis(SDL_JoystickGetAxis(s.joystick, 0));
@@ -161,15 +141,13 @@ JoystickReading SdlReadJoystick(int index)
         }
         int buttons = SDL_JoystickNumButtons(s.joystick);
         for (int i = 0; i < buttons && i < 32; i++)
-            if (SDL_JoystickGetButton(s.joystick, i))
-                r.buttons |= 1u << i;
+            if (SDL_JoystickGetButton(s.joystick, i)) r.buttons |= 1u << i;
         r.ok = true;
     }
     return r;
 }
 
-bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate)
-{
+bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate) {
     SdlCloseAudio();
     // Everything from the start of the audio subsystem to its end after a refusal.
     QuietAlsa quiet;
@@ -195,16 +173,13 @@ bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate)
         SayNoDevice();
         return false;
     }
-    if (rate)
-        *rate = have.freq;
+    if (rate) *rate = have.freq;
     SDL_PauseAudioDevice(audioDevice, 0);
     return true;
 }
 
-void SdlCloseAudio()
-{
-    if (audioDevice == 0)
-        return;
+void SdlCloseAudio() {
+    if (audioDevice == 0) return;
     SDL_CloseAudioDevice(audioDevice);
     audioDevice = 0;
     mixCallback = nullptr;
@@ -212,20 +187,13 @@ void SdlCloseAudio()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlLockAudio()
-{
-    if (audioDevice)
-        SDL_LockAudioDevice(audioDevice);
+void SdlLockAudio() {
+    if (audioDevice) SDL_LockAudioDevice(audioDevice);
 }
 
-void SdlUnlockAudio()
-{
-    if (audioDevice)
-        SDL_UnlockAudioDevice(audioDevice);
+void SdlUnlockAudio() {
+    if (audioDevice) SDL_UnlockAudioDevice(audioDevice);
 }
 
 // Without the right to raise it (no rtkit, no RLIMIT_NICE) the thread simply stays as it is.
-void SdlRaiseThreadPriority()
-{
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
-}
+void SdlRaiseThreadPriority() { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH); }

@@ -9,7 +9,7 @@ namespace {
 struct Glyph {
     char c;
     const char *rows[7];
-    int drop = 0;       // rows below the usual top: the tails of g, p, q and y hang under the line
+    int drop = 0;  // rows below the usual top: the tails of g, p, q and y hang under the line
 };
 
 // One row per character, from ' ' to '~'.
@@ -113,28 +113,22 @@ constexpr Glyph kGlyphs[] = {
 constexpr int kGlyphCount = sizeof kGlyphs / sizeof kGlyphs[0];
 static_assert(kGlyphCount == '~' - ' ' + 1, "one glyph for every printable character");
 
-constexpr bool InOrder()
-{
+constexpr bool InOrder() {
     for (int i = 0; i < kGlyphCount; i++)
-        if (kGlyphs[i].c != ' ' + i)
-            return false;
+        if (kGlyphs[i].c != ' ' + i) return false;
     return true;
 }
 static_assert(InOrder(), "the rows run from ' ' to '~' without a gap");
 
-const Glyph &GlyphFor(char c)
-{
-    if (c < ' ' || c > '~')
-        c = '?';
+const Glyph &GlyphFor(char c) {
+    if (c < ' ' || c > '~') c = '?';
     return kGlyphs[c - ' '];
 }
 
-} // namespace
+}  // namespace
 
-void SdlDrawText(SDL_Renderer *renderer, int x, int y, int scale, const char *text)
-{
-    if (!renderer || !text)
-        return;
+void SdlDrawText(SDL_Renderer *renderer, int x, int y, int scale, const char *text) {
+    if (!renderer || !text) return;
     std::vector<SDL_Rect> dots;
     for (int i = 0; text[i]; i++) {
         const Glyph &g = GlyphFor(text[i]);
@@ -143,14 +137,11 @@ void SdlDrawText(SDL_Renderer *renderer, int x, int y, int scale, const char *te
                 if (g.rows[row][col] == '#')
                     dots.push_back({x + (i * kFontCellW + col) * scale, y + (row + g.drop) * scale, scale, scale});
     }
-    if (!dots.empty())
-        SDL_RenderFillRects(renderer, dots.data(), static_cast<int>(dots.size()));
+    if (!dots.empty()) SDL_RenderFillRects(renderer, dots.data(), static_cast<int>(dots.size()));
 }
 
-int SdlTextWidth(const char *text, int scale)
-{
+int SdlTextWidth(const char *text, int scale) {
     int n = 0;
-    while (text && text[n])
-        n++;
+    while (text && text[n]) n++;
     return n > 0 ? (n * kFontCellW - 1) * scale : 0;
 }

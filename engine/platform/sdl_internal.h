@@ -8,19 +8,18 @@
 #include <string>
 
 struct SdlState {
-    SDL_Window *window = nullptr;       // the game window
+    SDL_Window *window = nullptr;  // the game window
     SDL_GLContext context = nullptr;
-    bool lossReported = false;          // the game window's loss went out as a quit, once
+    bool lossReported = false;  // the game window's loss went out as a quit, once
     std::string lastError;
 };
 
 extern SdlState sdl;
 
-void SdlFail(const char *what);        // lastError = what + SDL's own reason
+void SdlFail(const char *what);  // lastError = what + SDL's own reason
 
 // Window and OpenGL (sdl_window.cpp).
-WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *title,
-                           const char *iconPath);
+WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *title, const char *iconPath);
 void SdlCloseWindow();
 bool SdlHasWindow();
 void SdlSwapBuffers();
@@ -53,6 +52,6 @@ void SdlRaiseThreadPriority();
 
 // The launcher (sdl_launcher.cpp) and its little font (sdl_font.cpp).
 LauncherAnswer SdlRunLauncher(LauncherRequest *request);
-constexpr int kFontCellW = 6;          // 5 columns of ink and one of space
+constexpr int kFontCellW = 6;  // 5 columns of ink and one of space
 void SdlDrawText(SDL_Renderer *renderer, int x, int y, int scale, const char *text);
 int SdlTextWidth(const char *text, int scale);

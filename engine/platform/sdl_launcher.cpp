@@ -18,7 +18,7 @@ enum Control { FullScreenBox, GamepadBox, HelpButton, QuitButton, PlayButton, kC
 struct ControlRow {
     Control id;
     const char *label;
-    SDL_Rect area;      // what a click hits (box and label together for the check boxes)
+    SDL_Rect area;  // what a click hits (box and label together for the check boxes)
 };
 
 const ControlRow kControls[kControlCount] = {
@@ -39,44 +39,35 @@ struct Launcher {
     bool boxes[2] = {};
     int focus = PlayButton;
     int hover = None;
-    int pressed = None;             // the control the left button went down on
+    int pressed = None;  // the control the left button went down on
 };
 
-void Colour(SDL_Renderer *r, Uint8 red, Uint8 green, Uint8 blue)
-{
-    SDL_SetRenderDrawColor(r, red, green, blue, 255);
-}
+void Colour(SDL_Renderer *r, Uint8 red, Uint8 green, Uint8 blue) { SDL_SetRenderDrawColor(r, red, green, blue, 255); }
 
-void Frame(SDL_Renderer *r, SDL_Rect a, int thickness)
-{
+void Frame(SDL_Renderer *r, SDL_Rect a, int thickness) {
     for (int i = 0; i < thickness; i++) {
         SDL_Rect f = {a.x + i, a.y + i, a.w - 2 * i, a.h - 2 * i};
         SDL_RenderDrawRect(r, &f);
     }
 }
 
-int HitTest(int x, int y)
-{
+int HitTest(int x, int y) {
     SDL_Point p = {x, y};
     for (const ControlRow &c : kControls)
-        if (SDL_PointInRect(&p, &c.area))
-            return c.id;
+        if (SDL_PointInRect(&p, &c.area)) return c.id;
     return None;
 }
 
-void LoadPicture(Launcher &l, const char *path)
-{
+void LoadPicture(Launcher &l, const char *path) {
     SDL_Surface *s = path && *path ? SDL_LoadBMP(path) : nullptr;
-    if (!s)
-        return;
+    if (!s) return;
     l.picture = SDL_CreateTextureFromSurface(l.renderer, s);
     l.pictureW = s->w;
     l.pictureH = s->h;
     SDL_FreeSurface(s);
 }
 
-void DrawPicture(const Launcher &l)
-{
+void DrawPicture(const Launcher &l) {
     SDL_Renderer *r = l.renderer;
     if (!l.picture || l.pictureW <= 0 || l.pictureH <= 0) {
         // No artwork: a plain panel with the name on it.
@@ -96,8 +87,7 @@ void DrawPicture(const Launcher &l)
 }
 
 // A tick mark three pixels thick, dark on the light box: a filled square was too easy to miss.
-void DrawTick(SDL_Renderer *r, SDL_Rect box)
-{
+void DrawTick(SDL_Renderer *r, SDL_Rect box) {
     Colour(r, 20, 90, 40);
     for (int t = -1; t <= 1; t++) {
         SDL_RenderDrawLine(r, box.x + 3, box.y + 9 + t, box.x + 7, box.y + 13 + t);
@@ -105,8 +95,7 @@ void DrawTick(SDL_Renderer *r, SDL_Rect box)
     }
 }
 
-void DrawControl(const Launcher &l, const ControlRow &c)
-{
+void DrawControl(const Launcher &l, const ControlRow &c) {
     SDL_Renderer *r = l.renderer;
     bool focused = l.focus == c.id;
     bool lit = l.hover == c.id;
@@ -116,8 +105,7 @@ void DrawControl(const Launcher &l, const ControlRow &c)
         SDL_RenderFillRect(r, &box);
         Colour(r, 20, 24, 34);
         Frame(r, box, 1);
-        if (l.boxes[c.id])
-            DrawTick(r, box);
+        if (l.boxes[c.id]) DrawTick(r, box);
         Colour(r, 235, 235, 240);
         SdlDrawText(r, c.area.x + 30, c.area.y + 5, kLabelScale, c.label);
     } else {
@@ -126,11 +114,11 @@ void DrawControl(const Launcher &l, const ControlRow &c)
         Colour(r, base, Uint8(base + 14), Uint8(base + 40));
         SDL_RenderFillRect(r, &c.area);
         Colour(r, 18, 20, 28);
-        Frame(r, c.area, c.id == PlayButton ? 3 : 1);   // the default button stands out
+        Frame(r, c.area, c.id == PlayButton ? 3 : 1);  // the default button stands out
         Colour(r, 240, 240, 245);
         int w = SdlTextWidth(c.label, kLabelScale);
-        SdlDrawText(r, c.area.x + (c.area.w - w) / 2, c.area.y + (c.area.h - 7 * kLabelScale) / 2,
-                    kLabelScale, c.label);
+        SdlDrawText(r, c.area.x + (c.area.w - w) / 2, c.area.y + (c.area.h - 7 * kLabelScale) / 2, kLabelScale,
+                    c.label);
     }
     if (focused) {
         Colour(r, 250, 200, 70);
@@ -140,8 +128,7 @@ void DrawControl(const Launcher &l, const ControlRow &c)
 }
 
 // Up to two lines, split at the first '\n'.
-void DrawSubtitle(SDL_Renderer *r, const char *subtitle)
-{
+void DrawSubtitle(SDL_Renderer *r, const char *subtitle) {
     char line[64];
     const char *text = subtitle ? subtitle : "";
     for (int row = 0; row < 2 && *text; row++) {
@@ -153,15 +140,12 @@ void DrawSubtitle(SDL_Renderer *r, const char *subtitle)
         line[n] = 0;
         SdlDrawText(r, 236, 60 + row * 20, 2, line);
         text += n;
-        while (*text && *text != '\n')
-            text++;             // the rest of an overlong line
-        if (*text == '\n')
-            text++;
+        while (*text && *text != '\n') text++;  // the rest of an overlong line
+        if (*text == '\n') text++;
     }
 }
 
-void Draw(const Launcher &l, const char *subtitle)
-{
+void Draw(const Launcher &l, const char *subtitle) {
     SDL_Renderer *r = l.renderer;
     Colour(r, 34, 40, 56);
     SDL_RenderClear(r);
@@ -170,14 +154,12 @@ void Draw(const Launcher &l, const char *subtitle)
     SdlDrawText(r, 236, 22, 4, "Talvane");
     Colour(r, 150, 160, 185);
     DrawSubtitle(r, subtitle);
-    for (const ControlRow &c : kControls)
-        DrawControl(l, c);
+    for (const ControlRow &c : kControls) DrawControl(l, c);
     SDL_RenderPresent(r);
 }
 
 // What pressing a control does; true when the launcher ends with *answer.
-bool Activate(Launcher &l, int control, LauncherRequest *request, LauncherAnswer *answer)
-{
+bool Activate(Launcher &l, int control, LauncherRequest *request, LauncherAnswer *answer) {
     switch (control) {
     case FullScreenBox:
     case GamepadBox:
@@ -190,8 +172,7 @@ bool Activate(Launcher &l, int control, LauncherRequest *request, LauncherAnswer
         *answer = LauncherAnswer::Quit;
         return true;
     case HelpButton:
-        if (request->onHelp)
-            request->onHelp();
+        if (request->onHelp) request->onHelp();
         return false;
     default:
         return false;
@@ -199,8 +180,7 @@ bool Activate(Launcher &l, int control, LauncherRequest *request, LauncherAnswer
 }
 
 // One event; true when the launcher ends with *answer.
-bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherAnswer *answer)
-{
+bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherAnswer *answer) {
     switch (e.type) {
     case SDL_QUIT:
         *answer = LauncherAnswer::Quit;
@@ -213,8 +193,7 @@ bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherA
             *answer = LauncherAnswer::Quit;
             return true;
         }
-        if (e.window.event == SDL_WINDOWEVENT_LEAVE)
-            l.hover = None;
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) l.hover = None;
         return false;
     case SDL_MOUSEMOTION:
         l.hover = HitTest(e.motion.x, e.motion.y);
@@ -223,8 +202,7 @@ bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherA
         if (e.button.button == SDL_BUTTON_LEFT) {
             l.pressed = HitTest(e.button.x, e.button.y);
             l.hover = l.pressed;
-            if (l.pressed != None)
-                l.focus = l.pressed;
+            if (l.pressed != None) l.focus = l.pressed;
         }
         return false;
     case SDL_MOUSEBUTTONUP:
@@ -233,8 +211,7 @@ bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherA
             int hit = HitTest(e.button.x, e.button.y);
             int was = l.pressed;
             l.pressed = None;
-            if (hit != None && hit == was)
-                return Activate(l, hit, request, answer);
+            if (hit != None && hit == was) return Activate(l, hit, request, answer);
         }
         return false;
     case SDL_KEYDOWN: {
@@ -247,8 +224,7 @@ bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherA
         } else if (key == SDLK_LEFT || key == SDLK_UP) {
             l.focus = (l.focus + kControlCount - 1) % kControlCount;
         } else if (key == SDLK_SPACE) {
-            if (!e.key.repeat)
-                return Activate(l, l.focus, request, answer);
+            if (!e.key.repeat) return Activate(l, l.focus, request, answer);
         } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
             return Activate(l, PlayButton, request, answer);
         } else if (key == SDLK_ESCAPE) {
@@ -261,26 +237,22 @@ bool Handle(Launcher &l, const SDL_Event &e, LauncherRequest *request, LauncherA
     }
 }
 
-} // namespace
+}  // namespace
 
-LauncherAnswer SdlRunLauncher(LauncherRequest *request)
-{
+LauncherAnswer SdlRunLauncher(LauncherRequest *request) {
     LauncherRequest none;
-    if (!request)
-        request = &none;
+    if (!request) request = &none;
     Launcher l;
     l.boxes[FullScreenBox] = request->fullScreen;
     l.boxes[GamepadBox] = request->useGamepad;
 
     l.window = SDL_CreateWindow(request->caption ? request->caption : "", SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_SHOWN);
-    if (l.window)
-        l.renderer = SDL_CreateRenderer(l.window, -1, SDL_RENDERER_SOFTWARE);
+    if (l.window) l.renderer = SDL_CreateRenderer(l.window, -1, SDL_RENDERER_SOFTWARE);
     if (!l.window || !l.renderer) {
         // Nowhere to ask: go on with what was loaded, as if "Play" had been pressed.
         SdlFail("no launcher window");
-        if (l.window)
-            SdlDestroyWindow(l.window);
+        if (l.window) SdlDestroyWindow(l.window);
         return LauncherAnswer::Play;
     }
     SdlWatchWindow(l.window);
@@ -292,14 +264,11 @@ LauncherAnswer SdlRunLauncher(LauncherRequest *request)
     bool done = false;
     while (!done) {
         // Destroyed from outside: as good as the window manager's close.
-        if (SdlWindowLost(l.window))
-            break;
+        if (SdlWindowLost(l.window)) break;
         Draw(l, request->subtitle);
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, 100))
-            continue;
-        do
-            done = Handle(l, e, request, &answer);
+        if (!SDL_WaitEventTimeout(&e, 100)) continue;
+        do done = Handle(l, e, request, &answer);
         while (!done && SDL_PollEvent(&e));
     }
     if (answer == LauncherAnswer::Play) {
@@ -307,8 +276,7 @@ LauncherAnswer SdlRunLauncher(LauncherRequest *request)
         request->useGamepad = l.boxes[GamepadBox];
     }
 
-    if (l.picture)
-        SDL_DestroyTexture(l.picture);
+    if (l.picture) SDL_DestroyTexture(l.picture);
     SDL_DestroyRenderer(l.renderer);
     SdlDestroyWindow(l.window);
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);

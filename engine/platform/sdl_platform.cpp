@@ -16,10 +16,7 @@
 
 SdlState sdl;
 
-void SdlFail(const char *what)
-{
-    sdl.lastError = std::string(what) + ": " + SDL_GetError();
-}
+void SdlFail(const char *what) { sdl.lastError = std::string(what) + ": " + SDL_GetError(); }
 
 namespace {
 
@@ -31,24 +28,19 @@ namespace {
 // player set wins, and other drivers never read it.
 constexpr int kRasteriserThreads = 4;
 
-void PickRasteriserThreads()
-{
-    if (getenv("LP_NUM_THREADS"))
-        return;
+void PickRasteriserThreads() {
+    if (getenv("LP_NUM_THREADS")) return;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
     int cores = CPU_COUNT(&allowed);
-    if (cores <= kRasteriserThreads)
-        return;   // the driver's own choice is already that many
+    if (cores <= kRasteriserThreads) return;  // the driver's own choice is already that many
     char value[8];
     snprintf(value, sizeof value, "%d", kRasteriserThreads);
     setenv("LP_NUM_THREADS", value, 0);
 }
 
-bool Init()
-{
+bool Init() {
     // A full-screen game steps aside when the player switches to another window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     SdlCatchLostWindows();
@@ -61,8 +53,7 @@ bool Init()
     // must not start unless someone asked for that driver by name.
     const char *driver = SDL_GetCurrentVideoDriver();
     const char *asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) &&
-        !(asked && *asked)) {
+    if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
         sdl.lastError = "no display: set DISPLAY or WAYLAND_DISPLAY";
         SDL_Quit();
         return false;
@@ -77,8 +68,7 @@ bool Init()
     return true;
 }
 
-void Shutdown()
-{
+void Shutdown() {
     SdlCloseAudio();
     SdlCloseAllJoysticks();
     SdlCloseWindow();
@@ -95,29 +85,24 @@ uint32_t Ticks() { return SDL_GetTicks(); }
 void Delay(uint32_t ms) { SDL_Delay(ms); }
 
 // One sleep on the kernel's fine timers: the frame cap wakes once a frame, not once a millisecond.
-void DelayMicroseconds(uint32_t us)
-{
+void DelayMicroseconds(uint32_t us) {
     timespec t{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
-    nanosleep(&t, nullptr);   // woken early, the frame cap just sleeps again
+    nanosleep(&t, nullptr);  // woken early, the frame cap just sleeps again
 }
 
 // --- events ---------------------------------------------------------------
 
 // A game window destroyed from outside asks to quit, once, as its close box would.
-bool ReportLoss(PlatformEvent *ev)
-{
-    if (!sdl.window || sdl.lossReported || !SdlWindowLost(sdl.window))
-        return false;
+bool ReportLoss(PlatformEvent *ev) {
+    if (!sdl.window || sdl.lossReported || !SdlWindowLost(sdl.window)) return false;
     sdl.lossReported = true;
-    if (ev)
-        ev->type = PlatformEventType::Quit;
+    if (ev) ev->type = PlatformEventType::Quit;
     return true;
 }
 
 // Only the game window's own events and the quit request come through;
 // everything else (the launcher's leftovers, key presses) is input that is polled.
-bool Translate(const SDL_Event &e, PlatformEvent *ev)
-{
+bool Translate(const SDL_Event &e, PlatformEvent *ev) {
     PlatformEventType type = PlatformEventType::None;
     if (e.type == SDL_SYSWMEVENT) {
         SdlNoteSystemEvent(e);
@@ -125,55 +110,56 @@ bool Translate(const SDL_Event &e, PlatformEvent *ev)
     }
     if (e.type == SDL_QUIT) {
         type = PlatformEventType::Quit;
-    } else if (e.type == SDL_WINDOWEVENT && sdl.window &&
-               e.window.windowID == SDL_GetWindowID(sdl.window)) {
+    } else if (e.type == SDL_WINDOWEVENT && sdl.window && e.window.windowID == SDL_GetWindowID(sdl.window)) {
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: type = PlatformEventType::Quit; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: type = PlatformEventType::FocusGained; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: type = PlatformEventType::FocusLost; break;
-        case SDL_WINDOWEVENT_MINIMIZED: type = PlatformEventType::Minimized; break;
-        case SDL_WINDOWEVENT_RESTORED: type = PlatformEventType::Restored; break;
-        case SDL_WINDOWEVENT_EXPOSED: type = PlatformEventType::Expose; break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+            type = PlatformEventType::Quit;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            type = PlatformEventType::FocusGained;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            type = PlatformEventType::FocusLost;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            type = PlatformEventType::Minimized;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            type = PlatformEventType::Restored;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            type = PlatformEventType::Expose;
+            break;
+        default:
+            break;
         }
     }
-    if (type == PlatformEventType::None)
-        return false;
-    if (ev)
-        ev->type = type;
+    if (type == PlatformEventType::None) return false;
+    if (ev) ev->type = type;
     return true;
 }
 
-bool PollEvent(PlatformEvent *ev)
-{
+bool PollEvent(PlatformEvent *ev) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (Translate(e, ev))
-            return true;
-    return ReportLoss(ev);    // the loss may show only as an X error met while pumping
+        if (Translate(e, ev)) return true;
+    return ReportLoss(ev);  // the loss may show only as an X error met while pumping
 }
 
-bool WaitEvent(PlatformEvent *ev, uint32_t timeoutMs)
-{
-    if (PollEvent(ev))
-        return true;
+bool WaitEvent(PlatformEvent *ev, uint32_t timeoutMs) {
+    if (PollEvent(ev)) return true;
     uint32_t start = SDL_GetTicks();
     SDL_Event e;
     for (;;) {
-        if (ReportLoss(ev))
-            return true;
+        if (ReportLoss(ev)) return true;
         uint32_t spent = SDL_GetTicks() - start;
-        if (spent >= timeoutMs)
-            return false;
-        if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs - spent)))
-            return false;
-        if (Translate(e, ev))
-            return true;
+        if (spent >= timeoutMs) return false;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs - spent))) return false;
+        if (Translate(e, ev)) return true;
     }
 }
 
-void PushQuit()
-{
+void PushQuit() {
     SDL_Event e = {};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
@@ -181,8 +167,7 @@ void PushQuit()
 
 // --- keyboard and mouse ---------------------------------------------------
 
-bool IsScancodeDown(int scancode)
-{
+bool IsScancodeDown(int scancode) {
     // The pump keeps the state fresh in loops that wait for a key without flipping.
     SDL_PumpEvents();
     int count = 0;
@@ -190,55 +175,45 @@ bool IsScancodeDown(int scancode)
     return scancode > 0 && scancode < count && keys[scancode];
 }
 
-int ScancodeForLetter(char upperLetter)
-{
-    if (upperLetter < 'A' || upperLetter > 'Z')
-        return 0;
+int ScancodeForLetter(char upperLetter) {
+    if (upperLetter < 'A' || upperLetter > 'Z') return 0;
     return SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SDLK_a + (upperLetter - 'A')));
 }
 
-void GetMouse(int *x, int *y, bool *leftDown)
-{
+void GetMouse(int *x, int *y, bool *leftDown) {
     int gx = 0, gy = 0;
     Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
     int wx = 0, wy = 0;
-    if (sdl.window)
-        SDL_GetWindowPosition(sdl.window, &wx, &wy);
+    if (sdl.window) SDL_GetWindowPosition(sdl.window, &wx, &wy);
     if (x) *x = gx - wx;
     if (y) *y = gy - wy;
     if (leftDown) *leftDown = (buttons & SDL_BUTTON_LMASK) != 0;
 }
 
-void WarpMouse(int x, int y)
-{
-    if (sdl.window)
-        SDL_WarpMouseInWindow(sdl.window, x, y);
+void WarpMouse(int x, int y) {
+    if (sdl.window) SDL_WarpMouseInWindow(sdl.window, x, y);
 }
 
 void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
 // --- desktop --------------------------------------------------------------
 
-void ShowMessageBox(const char *caption, const char *text, bool ownedByWindow)
-{
+void ShowMessageBox(const char *caption, const char *text, bool ownedByWindow) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "",
                              ownedByWindow ? sdl.window : nullptr);
 }
 
 // True when a folder on PATH holds a program of that name.
-bool OnPath(const char *program)
-{
+bool OnPath(const char *program) {
     const char *path = SDL_getenv("PATH");
     std::string folders = path ? path : "";
     size_t start = 0;
     while (start <= folders.size()) {
         size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
+        if (end == std::string::npos) end = folders.size();
         // An empty entry is the working folder, as the shell reads it.
         std::string folder = end > start ? folders.substr(start, end - start) : ".";
-        if (access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
+        if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
         start = end + 1;
     }
     return false;
@@ -246,8 +221,7 @@ bool OnPath(const char *program)
 
 // The handler is started and left to itself, so what can be known beforehand is
 // checked here: that there is a handler at all, and that a file to open exists.
-bool OpenDocument(const char *target)
-{
+bool OpenDocument(const char *target) {
     if (!target || !*target) {
         sdl.lastError = "nothing to open";
         return false;
@@ -264,10 +238,8 @@ bool OpenDocument(const char *target)
     return true;
 }
 
-bool GetExecutablePath(char *out, int size)
-{
-    if (OsExecutablePath(out, size))
-        return true;
+bool GetExecutablePath(char *out, int size) {
+    if (OsExecutablePath(out, size)) return true;
     sdl.lastError = "cannot read /proc/self/exe";
     return false;
 }
@@ -321,6 +293,6 @@ const PlatformApi sdlApi = {
     .FreeImage = CommonFreeImage,
 };
 
-} // namespace
+}  // namespace
 
 const PlatformApi *SdlPlatform() { return &sdlApi; }

@@ -16,8 +16,8 @@ namespace {
 typedef int (*XErrorCallback)(Display *, XErrorEvent *);
 
 struct WatchedWindow {
-    SDL_Window *window = nullptr;   // null once we destroyed it ourselves
-    unsigned long id = 0;           // the X window; the server never hands it out again
+    SDL_Window *window = nullptr;  // null once we destroyed it ourselves
+    unsigned long id = 0;          // the X window; the server never hands it out again
     bool lost = false;
 };
 
@@ -28,24 +28,19 @@ int nextSlot = 0;
 XErrorCallback previousHandler = nullptr;
 bool handlerInstalled = false;
 
-WatchedWindow *FindId(unsigned long id)
-{
+WatchedWindow *FindId(unsigned long id) {
     for (WatchedWindow &w : watched)
-        if (w.id != 0 && w.id == id)
-            return &w;
+        if (w.id != 0 && w.id == id) return &w;
     return nullptr;
 }
 
-WatchedWindow *FindWindow(SDL_Window *window)
-{
+WatchedWindow *FindWindow(SDL_Window *window) {
     for (WatchedWindow &w : watched)
-        if (window && w.window == window)
-            return &w;
+        if (window && w.window == window) return &w;
     return nullptr;
 }
 
-int OnXError(Display *display, XErrorEvent *error)
-{
+int OnXError(Display *display, XErrorEvent *error) {
     WatchedWindow *w = FindId(error->resourceid);
     if (w && (w->lost || error->error_code == BadWindow || error->error_code == BadDrawable)) {
         w->lost = true;
@@ -54,33 +49,26 @@ int OnXError(Display *display, XErrorEvent *error)
     return previousHandler ? previousHandler(display, error) : 0;
 }
 
-} // namespace
+}  // namespace
 
 // Before SDL starts: SDL keeps the handler it finds as its fallback, calls it
 // from its own, and puts it back before closing its displays, which is when the
 // server's answers to a lost window's last requests may still come in.
-void SdlCatchLostWindows()
-{
-    if (handlerInstalled)
-        return;
+void SdlCatchLostWindows() {
+    if (handlerInstalled) return;
     handlerInstalled = true;
     void *xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!xlib)
-        xlib = dlopen("libX11.so.6", RTLD_NOW);  // an SDL that loads Xlib itself gets this copy
-    if (!xlib)
-        return;   // no X11 here: nothing to catch
+    if (!xlib) xlib = dlopen("libX11.so.6", RTLD_NOW);  // an SDL that loads Xlib itself gets this copy
+    if (!xlib) return;                                  // no X11 here: nothing to catch
     auto setHandler = reinterpret_cast<XErrorCallback (*)(XErrorCallback)>(dlsym(xlib, "XSetErrorHandler"));
-    if (setHandler)
-        previousHandler = setHandler(OnXError);
+    if (setHandler) previousHandler = setHandler(OnXError);
     // The handle stays open: Xlib calls OnXError for as long as it is loaded.
 }
 
-void SdlWatchWindow(SDL_Window *window)
-{
+void SdlWatchWindow(SDL_Window *window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     WatchedWindow &w = watched[nextSlot];
     nextSlot = (nextSlot + 1) % kWatched;
     w.window = window;
@@ -88,10 +76,8 @@ void SdlWatchWindow(SDL_Window *window)
     w.lost = false;
 }
 
-void SdlDestroyWindow(SDL_Window *window)
-{
-    if (!window)
-        return;
+void SdlDestroyWindow(SDL_Window *window) {
+    if (!window) return;
     // Its id stays: errors about requests sent before the destroy may still come in.
     if (WatchedWindow *w = FindWindow(window)) {
         w->window = nullptr;
@@ -100,18 +86,14 @@ void SdlDestroyWindow(SDL_Window *window)
     SDL_DestroyWindow(window);
 }
 
-bool SdlWindowLost(SDL_Window *window)
-{
+bool SdlWindowLost(SDL_Window *window) {
     WatchedWindow *w = FindWindow(window);
     return w && w->lost;
 }
 
-void SdlNoteSystemEvent(const SDL_Event &e)
-{
-    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return;
+void SdlNoteSystemEvent(const SDL_Event &e) {
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
     const XEvent &x = e.syswm.msg->msg.x11.event;
     if (x.type == DestroyNotify)
-        if (WatchedWindow *w = FindId(x.xdestroywindow.window))
-            w->lost = true;
+        if (WatchedWindow *w = FindId(x.xdestroywindow.window)) w->lost = true;
 }

@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr float kShortest = 3;      // the stub under the captor
+constexpr float kShortest = 3;  // the stub under the captor
 constexpr float kLongest = 20;
 constexpr int32_t kBeamFrames = 600;  // beamTime at which the beam starts back in
-constexpr float kTopY = 391;        // a ship this high is as far as the beam can lift it
+constexpr float kTopY = 391;          // a ship this high is as far as the beam can lift it
 constexpr float kTwoPi = 6.28f;
 
 // The end of the beam: the captor keeps what it caught, or lets the ship go.

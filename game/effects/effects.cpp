@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 const char *const kPraiseTexts[kPraiseTextCount] = {
-    "Cool!", "Yeah!", "Awesome!", "WOW!", "WoooO!", "Great!", "Good Job!",
+    "Cool!",    "Yeah!",      "Awesome!",   "WOW!",       "WoooO!", "Great!",    "Good Job!",
     "Perfect!", "Brilliant!", "Well done!", "Fantastic!", "Super!", "Terrific!", "Holala!",
 };
 
@@ -28,9 +28,9 @@ namespace {
 // value instead. Zoom is scale * byScale + life * byLife + base, so kind 2's zero
 // row draws nothing.
 struct DebrisLife {
-    float step;         // life lost per frame
-    float fades;        // and this many times the particle's fade
-    bool swells;        // life += grow, and grow turns to -0.1 once life passes 0.5
+    float step;   // life lost per frame
+    float fades;  // and this many times the particle's fade
+    bool swells;  // life += grow, and grow turns to -0.1 once life passes 0.5
 };
 struct DebrisMotion {
     float shareX, shareY;  // of vx and vy applied per frame
@@ -38,12 +38,12 @@ struct DebrisMotion {
     float gravity;         // added to vy after the move
 };
 struct DebrisTurn {
-    float step;         // degrees added to the stored angle per frame
-    bool shown;         // drawn at the stored angle; otherwise at 0
-    float byLife;       // plus life times this many degrees
+    float step;    // degrees added to the stored angle per frame
+    bool shown;    // drawn at the stored angle; otherwise at 0
+    float byLife;  // plus life times this many degrees
 };
 struct DebrisZoom {
-    float growth;       // added to scale per frame
+    float growth;  // added to scale per frame
     float byScale, byLife, base;
 };
 struct DebrisKind {
@@ -52,11 +52,11 @@ struct DebrisKind {
     DebrisMotion motion;
     DebrisTurn turn;
     DebrisZoom zoom;
-    float alphaDivisor;    // alpha = life / this
+    float alphaDivisor;  // alpha = life / this
 };
 
 static const DebrisKind kDebrisKinds[kDebrisKindCount] = {
-    {60, 374, 69, 383, {0.02f, 0, false}, {1, 1, false, -0.01f}, {0, false, 0}, {0, 1, 1, 0}, 1},          // 0
+    {60, 374, 69, 383, {0.02f, 0, false}, {1, 1, false, -0.01f}, {0, false, 0}, {0, 1, 1, 0}, 1},         // 0
     {16, 359, 50, 392, {0, 0, true}, {0, 0, false, 0}, {4, true, 0}, {0.2f, 1, 0, 0}, 2},                 // 1
     {0, 0, 0, 0, {0, 0, false}, {0, 0, false, 0}, {0, false, 0}, {0, 0, 0, 0}, 1},                        // 2
     {72, 376, 78, 383, {0, 1, false}, {1, 1, false, 0}, {0, false, 0}, {0, 0, 0, 1}, 1},                  // 3
@@ -99,16 +99,14 @@ static const HaloCircle kHaloCircles[] = {
 struct HaloLook {
     int32_t kind;
     float x1, y1, x2, y2;
-    bool turned;        // drawn at its stored angle, else at 0
-    float zoomPlus;     // zoom = life + this
-    float alphaDivisor; // alpha = life / this
-    float loss;         // life lost per frame
+    bool turned;         // drawn at its stored angle, else at 0
+    float zoomPlus;      // zoom = life + this
+    float alphaDivisor;  // alpha = life / this
+    float loss;          // life lost per frame
 };
 static const HaloLook kHaloLooks[] = {
-    {10, 59, 425, 76, 453, true, 0.2f, 1.2f, 0.027f},
-    {12, 22, 430, 41, 452, true, 0, 1, 0.025f},
-    {16, 169, 423, 202, 435, true, 0.2f, 1.2f, 0.029f},
-    {25, 121, 452, 149, 482, true, 0.2f, 1.2f, 0.015f},
+    {10, 59, 425, 76, 453, true, 0.2f, 1.2f, 0.027f},    {12, 22, 430, 41, 452, true, 0, 1, 0.025f},
+    {16, 169, 423, 202, 435, true, 0.2f, 1.2f, 0.029f},  {25, 121, 452, 149, 482, true, 0.2f, 1.2f, 0.015f},
     {26, 129, 337, 143, 351, false, 0.2f, 1.2f, 0.015f},
 };
 
@@ -128,7 +126,7 @@ static const ProjectileDamage kProjectileDamage[] = {
 };
 constexpr float kDefaultProjectileDamage = 2.5f;
 
-constexpr float kSparkSpinStep = 11;   // degrees per slot visited, live or not
+constexpr float kSparkSpinStep = 11;  // degrees per slot visited, live or not
 
 }  // namespace
 

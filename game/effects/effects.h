@@ -10,45 +10,45 @@ class Picture;
 struct AlienRecord;
 
 struct DebrisRecord {
-    float x, y;              // top-left
+    float x, y;  // top-left
     float grow;
     float vx, vy;
-    float life;              // also the alpha; free at 0 or less
-    float angle;             // degrees
+    float life;   // also the alpha; free at 0 or less
+    float angle;  // degrees
     float scale;
-    float fade;              // life lost per frame
+    float fade;  // life lost per frame
     int32_t kind;
 };
 
 struct SparkRecord {
     float x, y;
-    float life;              // 0.6 at spawn; also the alpha
+    float life;  // 0.6 at spawn; also the alpha
 };
 
 struct HaloRecord {
     float x, y;
     float life;
-    float angle;             // degrees
+    float angle;  // degrees
     int32_t kind;
 };
 
 // What an alien fires, drops or lays; how each kind moves, hurts and shows is in
 // enemies/projectiles.cpp.
 struct ProjectileRecord {
-    float x, y;              // top-left of the picture
+    float x, y;  // top-left of the picture
     float vx, vy;
-    float life;              // 1 at spawn; free at 0 or less; the sweep trail's alpha
-    float angle;             // degrees for the spinning kinds; wobble phase for eggs and spores
+    float life;   // 1 at spawn; free at 0 or less; the sweep trail's alpha
+    float angle;  // degrees for the spinning kinds; wobble phase for eggs and spores
     int32_t kind;
-    float age;               // hatching and bursting clock
+    float age;  // hatching and bursting clock
     float ttl;
-    float damage;            // power an unshielded ship loses
+    float damage;  // power an unshielded ship loses
 };
 
 struct PickupRecord {
-    float life;              // 1 while falling, 0 = free
-    int32_t kind;            // 0..7
-    float x, y;              // top-left
+    float life;    // 1 while falling, 0 = free
+    int32_t kind;  // 0..7
+    float x, y;    // top-left
 };
 
 // A serpent swimming down the screen along a curve, its body a chain of sprites.
@@ -62,7 +62,7 @@ struct SerpentRecord {
     float startX, startY;
     float bendX, bendY;
     float endX, endY;
-    float lastSegment;       // index of the head's body point this frame
+    float lastSegment;  // index of the head's body point this frame
     float segX[kSerpentPoints];
     float segY[kSerpentPoints];
     float segAngle[kSerpentPoints];  // degrees
@@ -70,8 +70,8 @@ struct SerpentRecord {
 
 struct PraiseRecord {
     float x, y;
-    float alpha;             // free at 0 or less
-    int32_t text;            // 0..13
+    float alpha;   // free at 0 or less
+    int32_t text;  // 0..13
 };
 
 constexpr int kProjectileCount = 300;
@@ -83,7 +83,7 @@ constexpr int kSparkCount = 400;
 constexpr int kHaloCount = 400;
 constexpr int kDebrisCount = 400;
 constexpr int kSerpentCount = 5;
-constexpr int kDebrisKindCount = 24;     // other kinds (24 up) are only counted, never moved or drawn
+constexpr int kDebrisKindCount = 24;  // other kinds (24 up) are only counted, never moved or drawn
 constexpr int kPraiseCount = 10;
 constexpr int kPraiseTextCount = 14;
 extern const char *const kPraiseTexts[kPraiseTextCount];
@@ -98,29 +98,29 @@ public:
     void SetSpriteSheet(Picture *sheet);  // not owned; also resets the pools
     void ResetEffects();
     bool AllDebrisGone() const;
-    void ClearProjectiles();             // the smart bomb's and the electro blast's sweep
+    void ClearProjectiles();  // the smart bomb's and the electro blast's sweep
 
     // Each frame, in this order, from the world update.
-    void UpdateHalosSparksProjectiles(); // halos, sparks, then the projectiles; below the aliens
-    void UpdateProjectiles();            // enemies/projectiles.cpp
+    void UpdateHalosSparksProjectiles();  // halos, sparks, then the projectiles; below the aliens
+    void UpdateProjectiles();             // enemies/projectiles.cpp
     void DrawEggShadows();
-    void DrawPickupShadows();            // pickups.cpp
-    void UpdateDebris();                 // the pickups, then the debris; busyCount starts again here
-    void UpdatePickups();                // pickups.cpp: fall, draw, collect
-    void UpdatePraise();                 // after UpdateDebris; each live text pays the ship, if any
+    void DrawPickupShadows();  // pickups.cpp
+    void UpdateDebris();       // the pickups, then the debris; busyCount starts again here
+    void UpdatePickups();      // pickups.cpp: fall, draw, collect
+    void UpdatePraise();       // after UpdateDebris; each live text pays the ship, if any
 
     void SpawnDebris(float x, float y, int32_t kind);
     void SpawnSpark(float x, float y);
     void SpawnHalo(float x, float y, float angle, int32_t kind);
     void SpawnProjectile(float x, float y, float vx, float vy, int32_t kind);
     void SpawnPraise(float x, float y);
-    void DropBonus(const AlienRecord &alien);   // pickups.cpp
-    void SpawnSerpent();                 // serpents.cpp
-    void UpdateSerpent(int index);       // serpents.cpp: moves and draws one
+    void DropBonus(const AlienRecord &alien);  // pickups.cpp
+    void SpawnSerpent();                       // serpents.cpp
+    void UpdateSerpent(int index);             // serpents.cpp: moves and draws one
 
     Picture *spriteSheet = nullptr;
-    BitmapFont *praiseFont = nullptr;    // "data\gfx\fonte2.tga", owned
-    int32_t busyCount = 0;               // live debris, serpents and praise counted this frame
+    BitmapFont *praiseFont = nullptr;  // "data\gfx\fonte2.tga", owned
+    int32_t busyCount = 0;             // live debris, serpents and praise counted this frame
     ProjectileRecord projectiles[kProjectileCount] = {};
     PraiseRecord praise[kPraiseCount] = {};
     PickupRecord pickups[kPickupCount] = {};
@@ -129,5 +129,5 @@ public:
     DebrisRecord debris[kDebrisCount] = {};
     HaloRecord halos[kHaloCount] = {};
     SerpentRecord serpents[kSerpentCount] = {};
-    float sparkSpin = 0;                 // one turn shared by every spark
+    float sparkSpin = 0;  // one turn shared by every spark
 };

@@ -71,18 +71,33 @@ void Collect(EffectsManager &effects, PlayerShip &ship, int32_t kind) {
     TraceGame("pickup kind=%d", kind);
     PlaySound(SoundGotBonus);
     switch (kind) {
-    case 0: ship.shield = 150; break;
+    case 0:
+        ship.shield = 150;
+        break;
     case 1:
         ship.maxVx += 0.5f;
         ship.maxVy += 0.5f;
         break;
-    case 2: ship.power += 20; break;
-    case 3: ship.score += 1000; break;
-    case 4: ship.power += 100; break;  // the next gauge check clamps it and turns max-power mode on
-    case 5: SmartBomb(effects); break;
-    case 6: ship.autofire = 1; break;
-    case 7: ElectroBlast(effects, ship); break;
-    default: break;
+    case 2:
+        ship.power += 20;
+        break;
+    case 3:
+        ship.score += 1000;
+        break;
+    case 4:
+        ship.power += 100;
+        break;  // the next gauge check clamps it and turns max-power mode on
+    case 5:
+        SmartBomb(effects);
+        break;
+    case 6:
+        ship.autofire = 1;
+        break;
+    case 7:
+        ElectroBlast(effects, ship);
+        break;
+    default:
+        break;
     }
 }
 

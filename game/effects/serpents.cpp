@@ -27,10 +27,10 @@ constexpr Cell kClosedHeadCell = {363, 327, 418, 391};
 constexpr Cell kOpenHeadCell = {418, 327, 473, 391};
 
 constexpr float kScreenBottom = 600;
-constexpr float kEggLine = 450;          // the tail lays only above this
-constexpr float kPointStep = 0.03f;      // path parameter between two body points
+constexpr float kEggLine = 450;      // the tail lays only above this
+constexpr float kPointStep = 0.03f;  // path parameter between two body points
 constexpr int kEggsPerLay = 6;
-constexpr float kMouthOpenUntil = 200;   // mouthTimer gains 4 a frame: about 50 frames
+constexpr float kMouthOpenUntil = 200;  // mouthTimer gains 4 a frame: about 50 frames
 
 bool WaterLayerOn() { return game.player && game.player->waterLayer; }
 
@@ -110,7 +110,7 @@ void EffectsManager::UpdateSerpent(int index) {
     Point2d start = {s.startX, s.startY};
     Point2d end = {s.endX, s.endY};
     float prevX = s.bendX, prevY = s.bendY;
-    float heading = 0;   // the one computed at the point before; the first two are never stored
+    float heading = 0;  // the one computed at the point before; the first two are never stored
     float phi = s.phase;
     int32_t n = 0;
     for (float t = s.tailT; t <= s.headT; t += kPointStep, phi += s.phaseStep) {

@@ -3,8 +3,8 @@
 // every free alien, FireAlien and PathEffects also for those still on their path.
 #include "enemies/aliens.h"
 
-#include "effects/effects.h"
 #include "effects/beam.h"
+#include "effects/effects.h"
 #include "enemies/bosses.h"
 #include "enemies/world.h"
 #include "game.h"
@@ -28,20 +28,20 @@ namespace {
 // fixed odds. The odds are rand() % (FireDelay / perDelay) == hit, or rand() % fixedOdds
 // for a type whose rate ignores the delay.
 enum SoundRule : uint8_t {
-    SoundAlways,        // the sound plays with every shot
-    SoundUnlessPlaying, // the shot always; the sound only when it is silent
-    ShotWhenSilent,     // neither while the sound still plays (one egg at a time)
+    SoundAlways,         // the sound plays with every shot
+    SoundUnlessPlaying,  // the shot always; the sound only when it is silent
+    ShotWhenSilent,      // neither while the sound still plays (one egg at a time)
 };
 struct FireRule {
     int32_t type;
-    int32_t perDelay;   // divides FireDelay; 0: fixedOdds instead
+    int32_t perDelay;  // divides FireDelay; 0: fixedOdds instead
     int32_t fixedOdds;
     int32_t hit;
-    float topY;         // fires only at y <= topY
-    bool aimed;         // needs the ship more than 80 below; flies at it
+    float topY;  // fires only at y <= topY
+    bool aimed;  // needs the ship more than 80 below; flies at it
     int32_t kind;
     float startX, startY;
-    float spreadX;      // times the shot's random spread
+    float spreadX;  // times the shot's random spread
     float vx, vy;
     SoundId sound;
     SoundRule rule;
@@ -72,7 +72,7 @@ const FireRule *FireRuleOf(int32_t type) {
 // the puffs out.
 struct SmokeRule {
     float divisor;
-    float threshold;    // no smoke at or above these hit points
+    float threshold;  // no smoke at or above these hit points
     int32_t offsetX, rangeX, offsetY, rangeY;
     int32_t puffs;
     int32_t kinds[4];
@@ -104,8 +104,10 @@ void TurnTo180Clamped(float &angle) {
 
 // One degree towards 180 without the clamp: the glide's extra turn.
 void TurnTo180(float &angle) {
-    if (angle < 180) angle += 1;
-    else if (angle > 180) angle -= 1;
+    if (angle < 180)
+        angle += 1;
+    else if (angle > 180)
+        angle -= 1;
 }
 
 // The ship has been captured: back to gliding, from where the alien is now.
@@ -155,7 +157,9 @@ void Arrive(AlienRecord &a, float &d) {
     a.anchorX = a.x;
     a.anchorY = a.y;
     switch (a.type) {
-    case 8: case 9: case 25:
+    case 8:
+    case 9:
+    case 25:
         a.state = Special;
         a.bossStep = 0;
         game.LiveCount += 50;
@@ -298,13 +302,14 @@ void Smoke(const AlienRecord &a, const SmokeRule &rule) {
     if (!game.effects) return;
     for (int32_t i = 0; i < rule.puffs; i++)
         game.effects->SpawnDebris(a.x + static_cast<float>(rule.offsetX + std::rand() % rule.rangeX),
-                                  a.y + static_cast<float>(rule.offsetY + std::rand() % rule.rangeY),
-                                  rule.kinds[i]);
+                                  a.y + static_cast<float>(rule.offsetY + std::rand() % rule.rangeY), rule.kinds[i]);
 }
 
 void DrawAlien(AlienRecord &a, float d) {
     switch (a.type) {
-    case 3: case 17: case 24: {
+    case 3:
+    case 17:
+    case 24: {
         float aim = AimAngle(a);
         a.drawAngle = aim;
         DrawAlienSprite(a, aim);
@@ -413,8 +418,10 @@ void FireByRule(const AlienRecord &a, const FireRule &rule, float spread) {
     // dy is above 80 for every aimed shot, so the division is safe.
     float vx = rule.aimed ? (ship.x - a.x) / dy * 2 : spread * rule.spreadX + rule.vx;
     Shoot(a.x + rule.startX, a.y + rule.startY, vx, rule.vy, rule.kind);
-    if (rule.rule == SoundUnlessPlaying) PlayUnlessPlaying(rule.sound);
-    else PlaySound(rule.sound);
+    if (rule.rule == SoundUnlessPlaying)
+        PlayUnlessPlaying(rule.sound);
+    else
+        PlaySound(rule.sound);
 }
 
 }  // namespace
@@ -424,15 +431,22 @@ int32_t DiveTimerRefill() { return std::rand() % 20 + 30; }
 void UpdateFreeAlien(AlienRecord &a) {
     float d = a.drawAngle;  // a frame that reads no spline point keeps its last picture
     switch (a.state) {
-    case Arriving: Arrive(a, d); break;
-    case Hovering: Hover(a, d); break;
-    case Diving: Dive(a, d); break;
+    case Arriving:
+        Arrive(a, d);
+        break;
+    case Hovering:
+        Hover(a, d);
+        break;
+    case Diving:
+        Dive(a, d);
+        break;
     case Special:
         UpdateSpecial(a);
         d = a.angle;
         if (ShipCaptured() && a.type != 2) CallOffDive(a);
         break;
-    default: break;
+    default:
+        break;
     }
     FireAlien(a);
     if (a.type == 2) Capture(a, d);
@@ -457,8 +471,12 @@ void FireAlien(AlienRecord &a) {
             PlaySound(SoundLaserGunTiny2);
         }
         break;
-    case 12: FireWolf(a, 4); break;
-    case 21: FireWolf(a, 6); break;
+    case 12:
+        FireWolf(a, 4);
+        break;
+    case 21:
+        FireWolf(a, 6);
+        break;
     case 16:
         if (a.state != Special && RandMod(fd) / 5 == 1) {
             Shoot(a.x + 30, a.y + 30, 0, 2.2f, 7);
@@ -485,7 +503,8 @@ void FireAlien(AlienRecord &a) {
             PlaySound(SoundOeuf);
         }
         break;
-    default: break;  // 2, 5, 8, 9, 19, 22 and 25 fire elsewhere or not at all
+    default:
+        break;  // 2, 5, 8, 9, 19, 22 and 25 fire elsewhere or not at all
     }
 }
 
@@ -493,7 +512,9 @@ void PathEffects(AlienRecord &a, float angle) {
     EffectsManager *fx = game.effects;
     if (!fx) return;
     switch (a.type) {
-    case 4: case 14: case 15:
+    case 4:
+    case 14:
+    case 15:
         if (a.state != OnPath) break;
         game.sparkCounter += 1;
         if (game.sparkCounter >= 3) {
@@ -504,7 +525,8 @@ void PathEffects(AlienRecord &a, float angle) {
     case 10:
         if (a.state != Hovering) fx->SpawnHalo(a.x, a.y, angle, 10);
         break;
-    case 12: case 21:
+    case 12:
+    case 21:
         if (a.state != Hovering) fx->SpawnHalo(a.x, a.y, angle, 12);
         break;
     case 16:
@@ -514,6 +536,7 @@ void PathEffects(AlienRecord &a, float angle) {
         // On its way in along the path as well as whenever it falls.
         if (a.speedY > 0 || !a.free) fx->SpawnHalo(a.x, a.y, angle, 25);
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -80,7 +80,6 @@ Offset OnCircle(float angle, float radius) {
     return {std::sin(r) * radius, std::cos(r) * radius};
 }
 
-
 // Somewhere along the screen the sprite still fits; no room at all gives 0.
 float RandomScreenX(const AlienRecord &a) { return static_cast<float>(RandMod(TruncToInt(800 - a.width))); }
 
@@ -103,8 +102,10 @@ void GlideToNewPoint(AlienRecord &a, int32_t rangeY) {
 // One-pixel or one-degree steps towards a goal, never past it.
 void StepTowards(float &value, float goal, int32_t steps) {
     for (int32_t i = 0; i < steps; i++) {
-        if (value < goal) value = value + 1 > goal ? goal : value + 1;
-        else if (value > goal) value = value - 1 < goal ? goal : value - 1;
+        if (value < goal)
+            value = value + 1 > goal ? goal : value + 1;
+        else if (value > goal)
+            value = value - 1 < goal ? goal : value - 1;
     }
 }
 
@@ -207,8 +208,10 @@ bool SpiralBarrage(AlienRecord &a) {
             a.cycle = 1;
             NewGlideTarget(a);
             a.phase = 0;
-            if (std::rand() % 2 == 1) a.state = Arriving;
-            else a.charge = 0.015f;  // stays, and the cannons start charging
+            if (std::rand() % 2 == 1)
+                a.state = Arriving;
+            else
+                a.charge = 0.015f;  // stays, and the cannons start charging
             a.anchorX = a.x;
             a.anchorY = a.y;
             a.sweepDir = 1;
@@ -305,8 +308,10 @@ void LaserDiver(AlienRecord &a) {
     TracePhase(a, 3);
     LaserColumn(a.x + 13, a.y + 40 + static_cast<float>(std::rand() % 20));
     // The recoil: it rises while the beam builds, then sinks.
-    if (a.charge < 2) a.y -= 2 - a.charge;
-    else a.y += a.charge / 4;
+    if (a.charge < 2)
+        a.y -= 2 - a.charge;
+    else
+        a.y += a.charge / 4;
 }
 
 // Type 22: the final boss.
@@ -536,16 +541,32 @@ void FinalBoss(AlienRecord &a) {
     bool entering = a.bossStep == 1000 && a.y < 20;
     switch (a.bossStep) {
     case 1000:
-        if (entering) Entry(a);
-        else SweepAcross(a);
+        if (entering)
+            Entry(a);
+        else
+            SweepAcross(a);
         break;
-    case 900: case 300: Lasers(a); break;
-    case 800: Bounce(a); break;
-    case 600: Descent(a); break;
-    case 599: RiseAndDrop(a); break;
-    case 590: SecondBounce(a); break;
-    case 500: Return(a); break;
-    default: break;  // 700, the ghost, hovers and dives as any alien
+    case 900:
+    case 300:
+        Lasers(a);
+        break;
+    case 800:
+        Bounce(a);
+        break;
+    case 600:
+        Descent(a);
+        break;
+    case 599:
+        RiseAndDrop(a);
+        break;
+    case 590:
+        SecondBounce(a);
+        break;
+    case 500:
+        Return(a);
+        break;
+    default:
+        break;  // 700, the ghost, hovers and dives as any alien
     }
     if (!(a.bossStep == 1000 && a.y < 20)) TracePhase(a, a.bossStep);
 }
@@ -581,8 +602,10 @@ void Fall(AlienRecord &a) {
     a.bossStep = 0;
     PlaySound(SoundLaserGunTiny2);
     // The flame goes out sideways, against the drift.
-    if (a.speedX < 0) Shoot(a.x + 142, a.y + 70, 10, 0, 16);
-    else Shoot(a.x + 5, a.y + 70, -10, 0, 16);
+    if (a.speedX < 0)
+        Shoot(a.x + 142, a.y + 70, 10, 0, 16);
+    else
+        Shoot(a.x + 5, a.y + 70, -10, 0, 16);
 }
 
 void EggWall(AlienRecord &a, float speedX) {
@@ -746,12 +769,23 @@ void UpdateSpecial(AlienRecord &a) {
     // free-alien step sends it back to gliding right after this.
     if (game.player && game.player->captureFlag == 1) return;
     switch (a.type) {
-    case 8: SpinningBoss(a); break;
-    case 9: SweepingBoss(a); break;
-    case 16: LaserDiver(a); break;
-    case 22: FinalBoss(a); break;
-    case 25: FallingBoss(a); break;
-    default: break;
+    case 8:
+        SpinningBoss(a);
+        break;
+    case 9:
+        SweepingBoss(a);
+        break;
+    case 16:
+        LaserDiver(a);
+        break;
+    case 22:
+        FinalBoss(a);
+        break;
+    case 25:
+        FallingBoss(a);
+        break;
+    default:
+        break;
     }
 }
 
@@ -791,8 +825,7 @@ void TwinLasers(const AlienRecord &a) {
     // beam over a busy backdrop and not as two hairlines.
     Picture::DrawRect(a.x + 49, a.y + 187, a.x + 56, 600, 1, 0.8f, 0.4f, 0.35f);
     Picture::DrawRect(a.x + 148, a.y + 187, a.x + 155, 600, 1, 0.8f, 0.4f, 0.35f);
-    for (float lineX : kLineX)
-        Picture::DrawLine(a.x + lineX, a.y + 187, a.x + lineX, 600, 1, 0.9f, 0.5f, 0.9f);
+    for (float lineX : kLineX) Picture::DrawLine(a.x + lineX, a.y + 187, a.x + lineX, 600, 1, 0.9f, 0.5f, 0.9f);
     PlayerShip *ship = game.player;
     if (!ship) return;
     static const float kBeamLeft[2] = {48, 147};

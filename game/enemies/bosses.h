@@ -13,6 +13,6 @@ void ChargeGlow(float x, float y, float charge);
 void CannonGlow(float x, float y, float charge);
 
 void FireCannon(AlienRecord &a, float x, float y, int32_t which);  // the sweeping boss's two cannons
-void LaserColumn(float x, float y);          // the laser diver's beam from (x, y) down, hurting per frame
-void TwinLasers(const AlienRecord &a);       // the final boss's two beams, hurting per frame
+void LaserColumn(float x, float y);                      // the laser diver's beam from (x, y) down, hurting per frame
+void TwinLasers(const AlienRecord &a);                   // the final boss's two beams, hurting per frame
 void RingShot(const AlienRecord &a, int32_t threshold);  // fires once every threshold + 1 calls

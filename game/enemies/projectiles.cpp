@@ -31,13 +31,13 @@ enum class Look {
 
 struct ProjectileKind {
     int32_t kind;
-    int32_t dx, dy, w, h;   // box from (trunc(x + 1) + dx, trunc(y + 1) + dy), w x h
-    bool hurts;             // the sweep trail never does
-    float x1, y1, x2, y2;   // cell on the weapons sheet
+    int32_t dx, dy, w, h;  // box from (trunc(x + 1) + dx, trunc(y + 1) + dy), w x h
+    bool hurts;            // the sweep trail never does
+    float x1, y1, x2, y2;  // cell on the weapons sheet
     Look look;
-    float zoom, alpha;      // for Turned
-    bool normalBlend;       // drawn in normal alpha mode, not the sheet's additive one
-    bool drawnFirst;        // drawn before the hit test, so it shows in the frame it hits
+    float zoom, alpha;  // for Turned
+    bool normalBlend;   // drawn in normal alpha mode, not the sheet's additive one
+    bool drawnFirst;    // drawn before the hit test, so it shows in the frame it hits
 };
 
 static const ProjectileKind kProjectileKinds[] = {
@@ -162,21 +162,30 @@ void Move(EffectsManager &effects, ProjectileRecord &p) {
         p.angle -= 8;
         if (p.angle <= 0) p.angle = 360;
         break;
-    case 6: effects.SpawnSpark(p.x + 6, p.y + 4); break;
-    case 8: MoveEgg(effects, p); break;
-    case 9: MoveSpore(effects, p); break;
+    case 6:
+        effects.SpawnSpark(p.x + 6, p.y + 4);
+        break;
+    case 8:
+        MoveEgg(effects, p);
+        break;
+    case 9:
+        MoveSpore(effects, p);
+        break;
     case 10:
         p.vy += 0.1f;
         if (p.vy > kMortarFallMax) p.vy = kMortarFallMax;
         p.angle += 5;
         if (p.angle > 360) p.angle = 0;
         break;
-    case 13: p.life -= 0.1f; break;
+    case 13:
+        p.life -= 0.1f;
+        break;
     case 15:
         p.angle += 8;
         if (p.angle > 360) p.angle -= 360;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -185,9 +194,15 @@ void Draw(Picture *sheet, const ProjectileRecord &p, const ProjectileKind &k) {
     if (k.normalBlend) sheet->SetAlphaMode(true);
     int16_t x = ScreenPixel(p.x), y = ScreenPixel(p.y);
     switch (k.look) {
-    case Look::Plain: sheet->BlitAlpha(k.x1, k.y1, k.x2, k.y2, x, y, false, false); break;
-    case Look::Turned: sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, p.angle, k.zoom, k.alpha, false, false); break;
-    case Look::Mirrored: sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, 0, 1, 1, false, true); break;
+    case Look::Plain:
+        sheet->BlitAlpha(k.x1, k.y1, k.x2, k.y2, x, y, false, false);
+        break;
+    case Look::Turned:
+        sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, p.angle, k.zoom, k.alpha, false, false);
+        break;
+    case Look::Mirrored:
+        sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, 0, 1, 1, false, true);
+        break;
     case Look::Egg:
         sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, ScreenPixel(p.y + std::sin(p.angle) * 2), 0,
                            (std::cos(p.angle) + 1) / 8 + 1, 1, false, false);
@@ -195,8 +210,12 @@ void Draw(Picture *sheet, const ProjectileRecord &p, const ProjectileKind &k) {
     case Look::Spore:
         sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, 0, std::cos(p.angle) * 0.2f + 1.2f, 1, false, false);
         break;
-    case Look::Trail: sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, 180, 1, p.life / 3, false, false); break;
-    case Look::Glow: CannonGlow(p.x, p.y, 1.5f); break;
+    case Look::Trail:
+        sheet->BlitAlphaFx(k.x1, k.y1, k.x2, k.y2, x, y, 180, 1, p.life / 3, false, false);
+        break;
+    case Look::Glow:
+        CannonGlow(p.x, p.y, 1.5f);
+        break;
     }
     if (k.normalBlend) sheet->SetAlphaMode(false);
 }

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr float kFreePathPos = 99999;      // past any path: free from the start
-constexpr int32_t kEndFrames = 700;        // a level with 1-4 aliens left ends after this many frames
+constexpr float kFreePathPos = 99999;  // past any path: free from the start
+constexpr int32_t kEndFrames = 700;    // a level with 1-4 aliens left ends after this many frames
 constexpr int32_t kWandererOdds = 7000;
 
 // The loader keeps both counts within 0..32; a failed load may leave them apart.
@@ -100,13 +100,16 @@ void StepAlongPath(AlienRecord &a, const PathTable &path) {
     a.anchorY = a.y;
 
     switch (a.type) {
-    case 3: case 17: case 24: {
+    case 3:
+    case 17:
+    case 24: {
         float aim = AimAngle(a);
         DrawAlienSprite(a, aim);
         a.drawAngle = aim;
         break;
     }
-    case 7: case 20:
+    case 7:
+    case 20:
         // One counter for every egg layer, so a wave lays an egg every eleventh frame.
         // Outside the laying strip the count waits, rather than spinning, for the next frame.
         CountUp(game.eggCounter);
@@ -180,16 +183,11 @@ void StartFree(AlienRecord &a, int32_t type, float x, float y) {
 struct HatchPick {
     int32_t type;
     int32_t firstFrame, lastFrame;
-    int32_t frameDelay;      // -1: whatever the slot held
+    int32_t frameDelay;  // -1: whatever the slot held
 };
 static const HatchPick kHatchPicks[] = {
-    {4, 12, 12, -1},
-    {14, 18, 18, -1},
-    {15, 19, 19, -1},
-    {11, 1, 2, 3},
-    {13, 20, 21, 3},
-    {17, 27, 27, 50},
-    {3, 11, 11, 3},
+    {4, 12, 12, -1}, {14, 18, 18, -1}, {15, 19, 19, -1}, {11, 1, 2, 3},
+    {13, 20, 21, 3}, {17, 27, 27, 50}, {3, 11, 11, 3},
 };
 constexpr int kAimerPick = 6;  // what pick 5 hatches over backdrop 2
 

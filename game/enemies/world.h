@@ -7,7 +7,7 @@
 
 struct AlienRecord;
 
-void UpdateWorld(int32_t bannerX);   // ScrollPos moves only once bannerX is below 101
+void UpdateWorld(int32_t bannerX);  // ScrollPos moves only once bannerX is below 101
 void UpdateLayer(int32_t layer);
 void DrawLayerShadows(int32_t layer);
 void DrawSpareShadow(const AlienRecord &a);
@@ -19,14 +19,14 @@ bool SpawnHatchling(float x, float y);  // false: no free slot in a started laye
 
 AlienRecord *FindSpareAlien(int32_t type);
 AlienRecord *FindLayerAlien(int32_t type);
-AlienRecord *FindHomingTarget();     // for the lightning arcs; marks what it picks
+AlienRecord *FindHomingTarget();            // for the lightning arcs; marks what it picks
 bool CornerOnScreen(const AlienRecord &a);  // top-left within 0..800 x 0..600, edges included
-void DamageAllAliens();              // the smart bomb
+void DamageAllAliens();                     // the smart bomb
 void PraiseLayerClear(int32_t layer, const AlienRecord &a);
 
 // Degrees from the alien towards the ship, for every aimed sprite and sight.
 float AimAngle(const AlienRecord &a);
-void AnimateAlien(AlienRecord &a);   // one animation step, before the alien moves
+void AnimateAlien(AlienRecord &a);  // one animation step, before the alien moves
 // The alien's current frame, whole, at its truncated position, zoom 1. A frame with
 // no picture draws nothing.
 void DrawAlienSprite(const AlienRecord &a, float angle, float alpha = 1);

@@ -21,9 +21,12 @@ namespace {
 
 const char *WayFolder(int32_t way) {
     switch (way) {
-    case 1: return "eagle";
-    case 2: return "tiger";
-    default: return "dragon";
+    case 1:
+        return "eagle";
+    case 2:
+        return "tiger";
+    default:
+        return "dragon";
     }
 }
 

@@ -5,5 +5,5 @@
 
 #include <cstdint>
 
-bool StartLevel(int32_t level);   // false: the way is finished (or already was)
-bool NextLevel();                 // the level after levelCounter
+bool StartLevel(int32_t level);  // false: the way is finished (or already was)
+bool NextLevel();                // the level after levelCounter

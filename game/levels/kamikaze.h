@@ -11,13 +11,13 @@
 constexpr int kKamikazePathMax = 100;
 
 struct KamikazePath {
-    LevelLayer record;       // the file as read; only its segments are used
+    LevelLayer record;  // the file as read; only its segments are used
     PathTable path;
 };
 
-void LoadKamikazePaths();                // kami0, kami1, ... up to the first missing number
-bool LoadKamikazePath(int index, const char *path); // false: the file cannot be opened
-void FreeKamikazePaths();                // at exit and before a reload
+void LoadKamikazePaths();                            // kami0, kami1, ... up to the first missing number
+bool LoadKamikazePath(int index, const char *path);  // false: the file cannot be opened
+void FreeKamikazePaths();                            // at exit and before a reload
 int32_t KamikazePathCount();
 int32_t KamikazePointCount(int32_t path);  // 0 for a path number out of range
 // Point j of path i; false (outputs untouched) when i or j is out of range.

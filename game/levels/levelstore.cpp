@@ -26,7 +26,9 @@ void SetInsets(AlienRecord &a, float left, float right, float top, float bottom)
 
 void PrepareInsets(AlienRecord &a) {
     switch (a.type) {
-    case 8: case 9: case 25:
+    case 8:
+    case 9:
+    case 25:
         SetInsets(a, 16, 16, 2, 16);
         break;
     case 22:
@@ -59,7 +61,8 @@ void PrepareFrames(AlienRecord &a) {
         a.cycle = 1;
         a.charge = 1;
         break;
-    case 18: case 19:
+    case 18:
+    case 19:
         a.type = 18;
         break;
     case 22:

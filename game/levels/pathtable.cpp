@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr float kStepT = 0.002f;           // accumulated: 501 samples a segment
+constexpr float kStepT = 0.002f;  // accumulated: 501 samples a segment
 constexpr float kFullTurn = 6.28f;
-constexpr float kDegreesPerRadian = 57.32484f; // 180 / 3.14
+constexpr float kDegreesPerRadian = 57.32484f;  // 180 / 3.14
 
 struct Sample {
     float x;
@@ -25,10 +25,8 @@ struct SegmentF {
 };
 
 SegmentF ToFloat(const PathSegment &s) {
-    return {static_cast<float>(s.p0x), static_cast<float>(s.p0y),
-            static_cast<float>(s.p1x), static_cast<float>(s.p1y),
-            static_cast<float>(s.p2x), static_cast<float>(s.p2y),
-            static_cast<float>(s.p3x), static_cast<float>(s.p3y)};
+    return {static_cast<float>(s.p0x), static_cast<float>(s.p0y), static_cast<float>(s.p1x), static_cast<float>(s.p1y),
+            static_cast<float>(s.p2x), static_cast<float>(s.p2y), static_cast<float>(s.p3x), static_cast<float>(s.p3y)};
 }
 
 // B(t) in double precision, stored as floats.

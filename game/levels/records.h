@@ -10,9 +10,9 @@
 
 static_assert(std::endian::native == std::endian::little, "the data files are little-endian images");
 
-constexpr int kLayerCount = 32;         // layers in a level store
-constexpr int kSlotCount = 32;          // alien slots in a layer
-constexpr int kSegmentCount = 10;       // Bezier segments a layer path can hold
+constexpr int kLayerCount = 32;    // layers in a level store
+constexpr int kSlotCount = 32;     // alien slots in a layer
+constexpr int kSegmentCount = 10;  // Bezier segments a layer path can hold
 
 // What an alien is doing; stored as an int32 in its record.
 enum AlienState : int32_t {
@@ -24,14 +24,14 @@ enum AlienState : int32_t {
 };
 
 struct AlienRecord {
-    int32_t type;            // 0 empty, 1 gap, 2..25 an alien type
+    int32_t type;  // 0 empty, 1 gap, 2..25 an alien type
     int32_t reserved4;
     float reserved8;
-    float x;                 // top-left on screen
+    float x;  // top-left on screen
     float y;
     float anchorX;
     float anchorY;
-    float targetX;           // the file holds the hover centre; preparation makes it top-left
+    float targetX;  // the file holds the hover centre; preparation makes it top-left
     float targetY;
     uint8_t reserved36[8];
     float diveCount;
@@ -47,7 +47,7 @@ struct AlienRecord {
     uint8_t active;
     uint8_t reserved82;
     uint8_t reserved83;
-    int32_t state;           // AlienState
+    int32_t state;  // AlienState
     float angle;
     float spin;
     int32_t sweepDir;
@@ -76,24 +76,24 @@ struct AlienRecord {
     uint8_t reserved172[16];
     uint8_t reserved188;
     uint8_t reserved189[3];
-    int32_t spline;          // number of the kamikaze path of the current dive, never a pointer
+    int32_t spline;  // number of the kamikaze path of the current dive, never a pointer
     uint8_t reserved196[4];
 };
 
 struct PathSegment {
     uint8_t reserved0[8];
-    double p0x, p0y;         // start
-    double p1x, p1y;         // control point after the start
-    double p3x, p3y;         // end (stored before the second control point)
-    double p2x, p2y;         // control point before the end
+    double p0x, p0y;  // start
+    double p1x, p1y;  // control point after the start
+    double p3x, p3y;  // end (stored before the second control point)
+    double p2x, p2y;  // control point before the end
 };
 
 struct LevelLayer {
     int32_t status;
-    int32_t trigger;         // the layer starts when ScrollPos has fallen to this
+    int32_t trigger;  // the layer starts when ScrollPos has fallen to this
     uint8_t reserved8[264];
     int32_t reserved272;
-    int32_t praiseFlag;      // >= 0: praise when wiped out on the path, then -1
+    int32_t praiseFlag;  // >= 0: praise when wiped out on the path, then -1
     int32_t reserved280;
     int32_t reserved284;
     AlienRecord aliens[kSlotCount];
@@ -112,9 +112,9 @@ struct LevelStore {
     uint32_t reserved264;
     uint32_t reserved268;
     uint32_t reserved272;
-    int32_t levelLength = 480; // what an empty store holds
+    int32_t levelLength = 480;  // what an empty store holds
     uint32_t reserved280;
-    char levelName[256];     // NUL-terminated in a good file; never trusted to be
+    char levelName[256];  // NUL-terminated in a good file; never trusted to be
     int16_t layerCount;
     uint8_t padding542[2];
     LevelLayer layers[kLayerCount];
@@ -125,7 +125,7 @@ struct LevelStore {
 struct PathPoint {
     int32_t x;
     int32_t y;
-    int32_t angle;           // heading of the step that led here, whole degrees
+    int32_t angle;  // heading of the step that led here, whole degrees
 };
 
 constexpr size_t kLevelFileSize = 238120;

@@ -16,9 +16,7 @@ constexpr int32_t kFireDelayFallback = 500;
 constexpr bool FireDelayInRange(int64_t d) { return d >= kFireDelayLowest && d <= kFireDelayHighest; }
 
 // Easy (1) fires rarer, hard (3) more often; normal (2) plays the catalogue's value.
-constexpr int32_t FireDelayAdjustment(int32_t difficulty) {
-    return difficulty == 1 ? 400 : difficulty == 3 ? -150 : 0;
-}
+constexpr int32_t FireDelayAdjustment(int32_t difficulty) { return difficulty == 1 ? 400 : difficulty == 3 ? -150 : 0; }
 
 // BaseFireDelay: -150..2400, so its quotient by 10 can be 0 (the serpent guards it).
 constexpr int32_t FireDelayOf(int64_t d, int32_t difficulty) {

@@ -9,9 +9,9 @@
 #include "levels/levelstore.h"
 #include "levels/records.h"
 #include "mathutil.h"
+#include "platform/headless.h"
 #include "player/hits.h"
 #include "player/ship.h"
-#include "platform/headless.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,13 +33,13 @@ constexpr int kSceneMarkX[2] = {393, 520};
 constexpr int kSceneMarkY = 495;
 constexpr int kBackX = 737, kBackY = 550;
 constexpr int kMenuX = 400;
-constexpr int kMenuPlayY = 470, kMenuOptionsY = 498;   // the menu reads the pointer 20 pixels higher
+constexpr int kMenuPlayY = 470, kMenuOptionsY = 498;  // the menu reads the pointer 20 pixels higher
 
 // Play.
-constexpr int kLookAhead = 24;       // frames a threat is followed forward
-constexpr float kMouseStep = 8;      // the farthest the pointer moves in a frame
-constexpr float kHomeY = 430;        // where the ship rests, as at the start of a level
-constexpr float kHighestY = 250;     // the ship never climbs into the aliens' rows
+constexpr int kLookAhead = 24;    // frames a threat is followed forward
+constexpr float kMouseStep = 8;   // the farthest the pointer moves in a frame
+constexpr float kHomeY = 430;     // where the ship rests, as at the start of a level
+constexpr float kHighestY = 250;  // the ship never climbs into the aliens' rows
 constexpr float kLowestY = 486;
 constexpr int kTapFrames = 3;        // fire down this many frames, then up as many
 constexpr float kTouristPower = 99;  // tourist mode tops power up below this
@@ -56,7 +56,7 @@ struct Threat {
     float vx, vy;
 };
 
-constexpr int kAlienSlots = (kLayerCount + 1) * kSlotCount;   // every layer and the spare one
+constexpr int kAlienSlots = (kLayerCount + 1) * kSlotCount;  // every layer and the spare one
 constexpr int kThreatMax = kProjectileCount + kAlienSlots;
 
 struct Autopilot {
@@ -100,7 +100,7 @@ void ReleaseKeys() {
 void Click(int x, int y) {
     HeadlessSetMouse(x, y);
     HeadlessSetMouseButton(true);
-    HeadlessPlatform()->GetMouse(nullptr, nullptr, nullptr);   // lets the queue catch up with the clock
+    HeadlessPlatform()->GetMouse(nullptr, nullptr, nullptr);  // lets the queue catch up with the clock
     HeadlessAddScript((std::to_string(HeadlessCurrentFrame() + 2) + " button up\n").c_str(), nullptr);
 }
 
@@ -113,10 +113,11 @@ void EnterPhase(Phase phase) {
 
 void PrintLevel() {
     const Level &l = pilot.level;
-    printf("autopilot: scene=%d way=%d difficulty=%d level=%d frames=%d kills=%d score=%d power=%g hits=%d "
-           "continues=%d\n",
-           pilot.settings.scene, pilot.settings.way, pilot.settings.difficulty, l.number, pilot.flip - l.firstFlip,
-           l.kills, pilot.lastScore, pilot.lastPower, l.hits, l.continues);
+    printf(
+        "autopilot: scene=%d way=%d difficulty=%d level=%d frames=%d kills=%d score=%d power=%g hits=%d "
+        "continues=%d\n",
+        pilot.settings.scene, pilot.settings.way, pilot.settings.difficulty, l.number, pilot.flip - l.firstFlip,
+        l.kills, pilot.lastScore, pilot.lastPower, l.hits, l.continues);
     fflush(stdout);
 }
 
@@ -193,7 +194,7 @@ void OptionsStep() {
     if (f < 32) return;
     if (prefs.difficulty != pilot.settings.difficulty || prefs.scene != pilot.settings.scene) {
         if (f < 200) {
-            if (f % 20 == 0) pilot.phaseFlips = 19;   // once more from the first mark
+            if (f % 20 == 0) pilot.phaseFlips = 19;  // once more from the first mark
             return;
         }
         fprintf(stderr, "autopilot: the options screen kept scene %d difficulty %d\n", prefs.scene, prefs.difficulty);
@@ -207,14 +208,16 @@ void OptionsStep() {
 // pointer is left alone, or it would pick a way itself.
 void WayChoiceStep() {
     int f = pilot.phaseFlips;
-    int press = f / 4 - 4;                   // from flip 16, a press every 4 flips
+    int press = f / 4 - 4;  // from flip 16, a press every 4 flips
     if (f % 4 == 2) {
         Hold(Left, false);
         Hold(Right, false);
     }
     if (f < 16 || f % 4 != 0) return;
-    if (press < 2) Hold(Left, true);
-    else if (press < 2 + pilot.settings.way - 1) Hold(Right, true);
+    if (press < 2)
+        Hold(Left, true);
+    else if (press < 2 + pilot.settings.way - 1)
+        Hold(Right, true);
     else if (press == 4) {
         if (game.preferences.way != pilot.settings.way)
             fprintf(stderr, "autopilot: the way choice shows way %d\n", game.preferences.way);
@@ -246,7 +249,7 @@ void ProjectileThreats() {
     const EffectsManager *effects = game.effects;
     if (!effects) return;
     for (const ProjectileRecord &p : effects->projectiles) {
-        if (p.life <= 0 || p.kind == 13) continue;   // the sweep trail never hurts
+        if (p.life <= 0 || p.kind == 13) continue;  // the sweep trail never hurts
         float size = p.kind == 12 ? 40 : 22;
         AddThreat(p.x, p.y, p.x + size, p.y + size, p.vx, p.vy);
     }
@@ -262,11 +265,11 @@ void AlienThreats(const PlayerShip &ship) {
         }
         float vx = pilot.seen[i] ? a->x - pilot.lastX[i] : 0;
         float vy = pilot.seen[i] ? a->y - pilot.lastY[i] : 0;
-        if (std::abs(vx) > 40 || std::abs(vy) > 40) vx = vy = 0;   // a jump, not a speed
+        if (std::abs(vx) > 40 || std::abs(vy) > 40) vx = vy = 0;  // a jump, not a speed
         pilot.lastX[i] = a->x;
         pilot.lastY[i] = a->y;
         pilot.seen[i] = true;
-        if (a->y + a->height < ship.y - 200) continue;          // far above: not this second's worry
+        if (a->y + a->height < ship.y - 200) continue;  // far above: not this second's worry
         AddThreat(a->x, a->y, a->x + a->width, a->y + a->height, vx, vy);
     }
 }
@@ -336,7 +339,7 @@ void PlayStep() {
     PlayerShip *ship = game.player;
     if (!ship) return;
     if (ship->power <= 0) {
-        ReleaseKeys();   // the game-over screen waits for fire to be let go
+        ReleaseKeys();  // the game-over screen waits for fire to be let go
         return;
     }
     pilot.threatCount = 0;
@@ -400,16 +403,27 @@ void AutopilotFlip(int flip) {
     NoteShip();
     switch (pilot.phase) {
     case Phase::Start:
-    case Phase::Closed: break;
-    case Phase::Title: TitleStep(true); break;
-    case Phase::Options: OptionsStep(); break;
-    case Phase::TitleAgain: TitleStep(false); break;
-    case Phase::WayChoice: WayChoiceStep(); break;
+    case Phase::Closed:
+        break;
+    case Phase::Title:
+        TitleStep(true);
+        break;
+    case Phase::Options:
+        OptionsStep();
+        break;
+    case Phase::TitleAgain:
+        TitleStep(false);
+        break;
+    case Phase::WayChoice:
+        WayChoiceStep();
+        break;
     case Phase::WayChosen:
         // The screen fades out, then waits for select to be let go.
         if (pilot.phaseFlips == 2) ReleaseKeys();
         break;
-    case Phase::Play: PlayStep(); break;
+    case Phase::Play:
+        PlayStep();
+        break;
     case Phase::GameOver:
         // Fire was let go when the ship was lost; a new press takes the continue.
         if (pilot.phaseFlips == 40) Hold(Fire, true);
@@ -426,10 +440,11 @@ void AutopilotFlip(int flip) {
 
 void FinishAutopilot() {
     if (pilot.level.open) PrintLevel();
-    printf("autopilot: summary mode=%s scene=%d way=%d difficulty=%d levels=%d completed=%d frames=%d kills=%d "
-           "score=%d hits=%d continues=%d endofscene=%s\n",
-           pilot.settings.tourist ? "tourist" : "normal", pilot.settings.scene, pilot.settings.way,
-           pilot.settings.difficulty, pilot.levelsReached, pilot.levelsCompleted, pilot.flip, pilot.kills,
-           pilot.lastScore, pilot.hits, pilot.continues, pilot.endOfScene ? "yes" : "no");
+    printf(
+        "autopilot: summary mode=%s scene=%d way=%d difficulty=%d levels=%d completed=%d frames=%d kills=%d "
+        "score=%d hits=%d continues=%d endofscene=%s\n",
+        pilot.settings.tourist ? "tourist" : "normal", pilot.settings.scene, pilot.settings.way,
+        pilot.settings.difficulty, pilot.levelsReached, pilot.levelsCompleted, pilot.flip, pilot.kills, pilot.lastScore,
+        pilot.hits, pilot.continues, pilot.endOfScene ? "yes" : "no");
     fflush(stdout);
 }

@@ -5,13 +5,13 @@
 #pragma once
 
 struct AutopilotSettings {
-    bool tourist = false;    // may top power up with Shift + keypad plus
-    int scene = 1;           // 1 or 2
-    int way = 1;             // 1 eagle, 2 tiger, 3 dragon
-    int difficulty = 2;      // 1..3
+    bool tourist = false;  // may top power up with Shift + keypad plus
+    int scene = 1;         // 1 or 2
+    int way = 1;           // 1 eagle, 2 tiger, 3 dragon
+    int difficulty = 2;    // 1..3
 };
 
 // Before the program runs; a --script keeps playing beside it.
 void StartAutopilot(const AutopilotSettings &settings);
-void AutopilotFlip(int flip);                              // after every swap
-void FinishAutopilot();                                    // the unfinished level's line, then the summary
+void AutopilotFlip(int flip);  // after every swap
+void FinishAutopilot();        // the unfinished level's line, then the summary

@@ -18,7 +18,7 @@ namespace {
 
 struct BackdropKind {
     const char *backdrop;
-    const char *overlay;             // nullptr: the kind has no second layer
+    const char *overlay;  // nullptr: the kind has no second layer
     uint8_t waterLayer, lavaLayer;
 };
 
@@ -30,9 +30,9 @@ const BackdropKind kBackdropKinds[] = {
 };
 constexpr int32_t kBackdropKindCount = sizeof kBackdropKinds / sizeof kBackdropKinds[0];
 
-constexpr int32_t kScreenRight = 800;       // tiles start while x and y are within these
+constexpr int32_t kScreenRight = 800;  // tiles start while x and y are within these
 constexpr int32_t kScreenBottom = 600;
-constexpr float kFadeStep = 0.05f;          // 20 frames each way
+constexpr float kFadeStep = 0.05f;  // 20 frames each way
 constexpr float kPlanetPeriod = 512;
 // A level file may ask for any mode; a huge one must not stall the frame in the step loop.
 constexpr int32_t kMaxPlanetExtraSteps = 512;
@@ -52,13 +52,9 @@ bool HasImage(const Picture *picture) {
 }
 
 // For a frame with nothing beneath it: the sprites of old frames must not smear.
-void FillBlack() {
-    Picture::DrawRect(0, 0, kScreenRight, kScreenBottom, 0, 0, 0, 1);
-}
+void FillBlack() { Picture::DrawRect(0, 0, kScreenRight, kScreenBottom, 0, 0, 0, 1); }
 
-int32_t ImageHeight(const Picture *picture) {
-    return picture ? TruncToInt(picture->GetImageHeight()) : 0;
-}
+int32_t ImageHeight(const Picture *picture) { return picture ? TruncToInt(picture->GetImageHeight()) : 0; }
 
 // Whole copies across the screen from (0, top) on. Below 1 pixel either way there is
 // nothing to tile: the loop would never advance.

@@ -19,12 +19,12 @@
 namespace {
 
 constexpr float kShipWidth = 46, kShipHeight = 70;  // the level frame of the ship picture
-constexpr float kShipHalf = 23;                      // from the ship's left edge to its centre
-constexpr float kPullReach = 15;                     // how far aside the beam still takes hold
-constexpr float kCaptureY = 391;                     // the pull ends here, right under the captor
+constexpr float kShipHalf = 23;                     // from the ship's left edge to its centre
+constexpr float kPullReach = 15;                    // how far aside the beam still takes hold
+constexpr float kCaptureY = 391;                    // the pull ends here, right under the captor
 constexpr float kDockY = 486;
 constexpr float kDockShipX = 354;
-constexpr float kDockTwinX = 395;                    // 41 to the right of the ship
+constexpr float kDockTwinX = 395;  // 41 to the right of the ship
 
 // Where the captive hangs, 30 pixels out from its captor along the captor's heading.
 void PodPlace(float cx, float cy, float angle, float *px, float *py) {
@@ -36,8 +36,8 @@ void PodPlace(float cx, float cy, float angle, float *px, float *py) {
 // The level frame turned about its centre, in whatever colour is set; ends in white.
 void DrawShipFrame(const PlayerShip &ship, float x, float y, float angle) {
     if (ship.shipPicture)
-        ship.shipPicture->BlitAlphaFx(0, 0, kShipWidth, kShipHeight, ScreenPixel(x), ScreenPixel(y), angle, 1, 1,
-                                      false, false);
+        ship.shipPicture->BlitAlphaFx(0, 0, kShipWidth, kShipHeight, ScreenPixel(x), ScreenPixel(y), angle, 1, 1, false,
+                                      false);
     glColor4f(1, 1, 1, 1);  // a missing picture must not leave the shadow colour behind
 }
 

@@ -5,10 +5,10 @@
 class PlayerShip;
 struct AlienRecord;
 
-void LoseTwin();                       // the twin explodes; no power is lost
-void StartRescue(PlayerShip &ship);    // the captor is down: the carried ship flies home to dock
+void LoseTwin();                     // the twin explodes; no power is lost
+void StartRescue(PlayerShip &ship);  // the captor is down: the carried ship flies home to dock
 
-float PullIntoBeam(AlienRecord &captor);   // each frame the captor beams; returns the ship's spin
+float PullIntoBeam(AlienRecord &captor);                 // each frame the captor beams; returns the ship's spin
 void DrawCapturedShip(float x, float y, float angle);    // circling its captor at (x, y); keeps podX, podY, podAngle
 void DrawCapturedShadow(float x, float y, float angle);  // only while podShown
-void UpdateDocking(PlayerShip &ship);       // from DrawShip, after the power test
+void UpdateDocking(PlayerShip &ship);                    // from DrawShip, after the power test

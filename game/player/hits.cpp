@@ -16,20 +16,20 @@
 
 namespace {
 
-constexpr float kWaveCellX = 88;        // the wave's cell in the weapons sheet: the one shot that pierces
-constexpr float kContactCost = 0.6f;    // power a frame of body contact costs
+constexpr float kWaveCellX = 88;      // the wave's cell in the weapons sheet: the one shot that pierces
+constexpr float kContactCost = 0.6f;  // power a frame of body contact costs
 constexpr float kShieldedCost = 0.04f;
 
 // Where each debris of a step appears.
 enum DebrisPlace : uint8_t {
-    AtAlien,     // (x + dx, y + dy)
-    NearAlien,   // a point of its own, (x + 30 + rand() % 50, y + 30 + rand() % 50)
-    Anywhere,    // a point of its own on the screen
+    AtAlien,    // (x + dx, y + dy)
+    NearAlien,  // a point of its own, (x + 30 + rand() % 50, y + 30 + rand() % 50)
+    Anywhere,   // a point of its own on the screen
 };
 
 // count times the kinds in turn, at the step's place.
 struct DebrisStep {
-    int16_t count;                       // 0: an unused step
+    int16_t count;  // 0: an unused step
     int8_t kindCount;
     int8_t kinds[4];
     DebrisPlace place;
@@ -41,7 +41,9 @@ constexpr DebrisStep At(int16_t dx, int16_t dy, int16_t count, Kinds... kinds) {
     return {count, sizeof...(kinds), {static_cast<int8_t>(kinds)...}, AtAlien, dx, dy};
 }
 template <typename... Kinds>
-constexpr DebrisStep Plus(int16_t d, int16_t count, Kinds... kinds) { return At(d, d, count, kinds...); }
+constexpr DebrisStep Plus(int16_t d, int16_t count, Kinds... kinds) {
+    return At(d, d, count, kinds...);
+}
 template <typename... Kinds>
 constexpr DebrisStep Near(int16_t count, Kinds... kinds) {
     return {count, sizeof...(kinds), {static_cast<int8_t>(kinds)...}, NearAlien, 0, 0};
@@ -56,12 +58,14 @@ struct KillSounds {
     SoundId ids[3];
 };
 template <typename... Ids>
-constexpr KillSounds Sounds(Ids... ids) { return {sizeof...(ids), {ids...}}; }
+constexpr KillSounds Sounds(Ids... ids) {
+    return {sizeof...(ids), {ids...}};
+}
 
-constexpr int kMaxSteps = 7;             // the big boss's pattern is the longest
+constexpr int kMaxSteps = 7;  // the big boss's pattern is the longest
 
 struct RewardRow {
-    int32_t types[3];                    // 0: no more
+    int32_t types[3];  // 0: no more
     int32_t score;
     float power;
     KillSounds sounds;
@@ -77,9 +81,15 @@ const RewardRow kRewards[] = {
     {{5}, 5, 0.1f, Sounds(SoundInsectExplo), {Plus(8, 13, 3, 5)}},
     {{6}, 100, 0.4f, Sounds(SoundWeirdXplo), {Plus(0, 1, 12), At(8, 12, 10, 13)}},
     {{7}, 70, 0.4f, Sounds(SoundWeirdXplo), {Plus(15, 11, 0, 15), Plus(15, 1, 16)}},
-    {{8}, 500, 0.7f, Sounds(SoundExploWolf, SoundExploWe),
+    {{8},
+     500,
+     0.7f,
+     Sounds(SoundExploWolf, SoundExploWe),
      {Plus(55, 31, 10, 21), Plus(55, 11, 10, 9, 10, 21), Near(11, 9, 4), Plus(55, 2, 9), Plus(55, 1, 14)}},
-    {{9, 25}, 1000, 0.7f, Sounds(SoundExploWolf, SoundSnakeDead),
+    {{9, 25},
+     1000,
+     0.7f,
+     Sounds(SoundExploWolf, SoundSnakeDead),
      {Plus(55, 11, 10, 21, 10, 21), Near(11, 21, 4), Plus(55, 1, 9), Plus(55, 2, 9), Plus(55, 1, 14)}},
     {{10}, 150, 0.4f, Sounds(SoundSnakeDead), {Plus(15, 11, 4, 0)}},
     {{12, 21}, 150, 0.4f, Sounds(SoundExploWolf), {Plus(15, 11, 9, 0)}},
@@ -87,9 +97,11 @@ const RewardRow kRewards[] = {
     {{17}, 10, 0.2f, Sounds(SoundInsectExplo), {Plus(8, 13, 3)}},
     {{19}, 100, 0.4f, Sounds(SoundTeleportBack), {Plus(-15, 1, 18), At(5, 10, 11, 8, 0)}},
     {{20}, 100, 0.4f, Sounds(SoundWeirdXplo), {Plus(15, 11, 0, 15), Plus(15, 1, 17)}},
-    {{22}, 10000, 1.4f, Sounds(SoundElephantEvil, SoundExploWolf, SoundSnakeDead),
-     {Screen(51, 22, 23), Plus(55, 1, 14), Plus(5, 1, 14), At(155, 5, 1, 14), At(5, 155, 1, 14),
-      Plus(155, 1, 14)}},
+    {{22},
+     10000,
+     1.4f,
+     Sounds(SoundElephantEvil, SoundExploWolf, SoundSnakeDead),
+     {Screen(51, 22, 23), Plus(55, 1, 14), Plus(5, 1, 14), At(155, 5, 1, 14), At(5, 155, 1, 14), Plus(155, 1, 14)}},
     {{}, 0, 0, Sounds(), {Plus(8, 4, 3), Plus(8, 3, 5)}},
 };
 

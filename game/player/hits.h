@@ -13,11 +13,11 @@ struct Box {
     float left, top, right, bottom;
 };
 bool BoxesOverlap(const Box &a, const Box &b);
-Box ShipBody(const PlayerShip &ship);        // what an alien must touch to hurt the ship
-Box TwinBody(const PlayerShip &ship);        // the docked twin's, 41 pixels to the right
+Box ShipBody(const PlayerShip &ship);  // what an alien must touch to hurt the ship
+Box TwinBody(const PlayerShip &ship);  // the docked twin's, 41 pixels to the right
 
-void CollideAlien(AlienRecord &a);           // the ship, the twin and every shot against one alien
-void ShootProjectile(ProjectileRecord &p);   // every shot against one shootable projectile
+void CollideAlien(AlienRecord &a);          // the ship, the twin and every shot against one alien
+void ShootProjectile(ProjectileRecord &p);  // every shot against one shootable projectile
 // The caller has already cleared active. While the ship is lost, or for a beaming
 // tractor alien, the alien comes back alive instead.
 void AwardKill(AlienRecord &a);

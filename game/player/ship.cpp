@@ -25,9 +25,9 @@ namespace {
 
 constexpr float kFrameWidth = 46;
 constexpr float kFrameHeight = 70;
-constexpr float kTwinOffset = 41;        // the twin docks this far right of the ship
-constexpr float kLowestY = 486;          // also where way 2 keeps the ship
-constexpr int32_t kLowGauge = 141;       // below it the alarm repeats
+constexpr float kTwinOffset = 41;   // the twin docks this far right of the ship
+constexpr float kLowestY = 486;     // also where way 2 keeps the ship
+constexpr int32_t kLowGauge = 141;  // below it the alarm repeats
 constexpr int32_t kAlarmFrames = 131;
 constexpr int32_t kMaxPowerEnds = 663;
 constexpr int32_t kGameOverFrame = 100;  // death frames before the game-over screen
@@ -84,35 +84,11 @@ void RestoreWaveShotVolume() { SetSoundVolume(SoundTir2, kSoundBank[SoundTir2].v
 
 // Rows are tried in order; each row reaches up to the next row's start.
 const GaugeRow kGaugeTable[kGaugeRowCount] = {
-    {0, 0, 0, 4},
-    {63, 0, 0, 4},
-    {141, 0, 0, 4},
-    {150, 0, 0, 6},
-    {165, 0, 0, 9},
-    {175, 0, 0, 10},
-    {185, 0, 1, 11},
-    {195, 0, 1, 12},
-    {207, 1, 0, 8},
-    {220, 1, 0, 9},
-    {250, 1, 1, 12},
-    {280, 1, 2, 14},
-    {300, 1, 2, 16},
-    {301, 3, 0, 3},
-    {320, 3, 0, 4},
-    {340, 3, 1, 5},
-    {360, 3, 2, 5},
-    {400, 3, 2, 6},
-    {401, 4, 0, 2},
-    {430, 4, 1, 3},
-    {450, 4, 2, 4},
-    {485, 4, 2, 5},
-    {524, 4, 2, 6},
-    {525, 2, 0, 2},
-    {560, 2, 0, 3},
-    {585, 2, 1, 4},
-    {620, 2, 2, 6},
-    {663, 2, 2, 9},
-    {782, 5, 2, 6},
+    {0, 0, 0, 4},    {63, 0, 0, 4},   {141, 0, 0, 4}, {150, 0, 0, 6}, {165, 0, 0, 9},  {175, 0, 0, 10},
+    {185, 0, 1, 11}, {195, 0, 1, 12}, {207, 1, 0, 8}, {220, 1, 0, 9}, {250, 1, 1, 12}, {280, 1, 2, 14},
+    {300, 1, 2, 16}, {301, 3, 0, 3},  {320, 3, 0, 4}, {340, 3, 1, 5}, {360, 3, 2, 5},  {400, 3, 2, 6},
+    {401, 4, 0, 2},  {430, 4, 1, 3},  {450, 4, 2, 4}, {485, 4, 2, 5}, {524, 4, 2, 6},  {525, 2, 0, 2},
+    {560, 2, 0, 3},  {585, 2, 1, 4},  {620, 2, 2, 6}, {663, 2, 2, 9}, {782, 5, 2, 6},
 };
 
 constexpr int32_t kGaugeTableEnd = 1000;  // the last row's upper bound
@@ -251,8 +227,8 @@ void PlayerShip::DrawShip() {
     if (spin == 0) {
         float top = FrameTop(vx);
         glColor4f(0, 0, 0, 0.2f);
-        shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x - 25), ScreenPixel(y + 12),
-                               false, false);
+        shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x - 25), ScreenPixel(y + 12), false,
+                               false);
         if (twinDocked)
             shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x - 25 + kTwinOffset),
                                    ScreenPixel(y + 12), false, false);

@@ -22,25 +22,25 @@ namespace {
 enum ShotKind { ShotPellet, ShotBolt, ShotWave, ShotMissile, ShotBeam, ShotNeedle };
 
 struct ShotKindRow {
-    float cellX1, cellY1, cellX2, cellY2;   // in the weapons sheet
+    float cellX1, cellY1, cellX2, cellY2;  // in the weapons sheet
     float width, height;
-    float hitsLeft;                          // main pool only
-    float damage;                            // per hit, or per frame of contact for beams and needles
-    int32_t sound;                           // played once the allowance lets the shot through; -1: none
+    float hitsLeft;  // main pool only
+    float damage;    // per hit, or per frame of contact for beams and needles
+    int32_t sound;   // played once the allowance lets the shot through; -1: none
 };
 
 // In ShotKind order.
 const ShotKindRow kShotKinds[] = {
-    {5, 33, 11, 43, 6, 10, 1, 1, SoundShot},          // pellet
-    {23, 31, 31, 50, 8, 18, 2, 2, SoundShot},         // bolt
-    {88, 7, 119, 77, 31, 70, 100, 0.5f, SoundTir2},   // wave: pierces everything it meets
-    {60, 156, 76, 187, 16, 31, 0, 15, -1},            // missile
-    {166, 4, 176, 175, 10, 171, 0, 0.32f, -1},        // beam
-    {189, 17, 196, 76, 7, 59, 0, 0.25f, -1},          // needle
+    {5, 33, 11, 43, 6, 10, 1, 1, SoundShot},         // pellet
+    {23, 31, 31, 50, 8, 18, 2, 2, SoundShot},        // bolt
+    {88, 7, 119, 77, 31, 70, 100, 0.5f, SoundTir2},  // wave: pierces everything it meets
+    {60, 156, 76, 187, 16, 31, 0, 15, -1},           // missile
+    {166, 4, 176, 175, 10, 171, 0, 0.32f, -1},       // beam
+    {189, 17, 196, 76, 7, 59, 0, 0.25f, -1},         // needle
 };
 
 struct ShotPlace {
-    float dx, dy;    // from the ship's top-left
+    float dx, dy;  // from the ship's top-left
     float vx, vy;
 };
 
@@ -57,7 +57,7 @@ const ShotPlace kShipNeedles[] = {{11, -5, 0, -4}, {24, -5, 0, -4}};
 const ShotPlace kSideNeedles[] = {{5, 0, 0, -5}, {33, 0, 0, -5}};
 
 constexpr float kTwinOffset = 41;
-constexpr float kBeamSpacing = 13;        // attached beams sit side by side at the nose
+constexpr float kBeamSpacing = 13;  // attached beams sit side by side at the nose
 constexpr float kNoseY = 10;
 constexpr double kArcStep = 0.05;
 constexpr int32_t kHumTop = 50;
@@ -83,10 +83,14 @@ struct Pool {
 
 Pool PoolFor(PlayerShip &ship, ShotKind kind) {
     switch (kind) {
-    case ShotMissile: return {ship.missiles, kMissileCount};
-    case ShotBeam: return {ship.beams, kBeamCount};
-    case ShotNeedle: return {ship.needles, kNeedleCount};
-    default: return {ship.mainShots, kMainShotCount};
+    case ShotMissile:
+        return {ship.missiles, kMissileCount};
+    case ShotBeam:
+        return {ship.beams, kBeamCount};
+    case ShotNeedle:
+        return {ship.needles, kNeedleCount};
+    default:
+        return {ship.mainShots, kMainShotCount};
     }
 }
 
@@ -336,8 +340,7 @@ void PlayerShip::UpdateArcs(bool fireHeld) {
         for (double t = 0; t <= arc.progress; t += 0.015) {
             Point2d p;
             CubicBezierPoint(&p, start, end, start, control, t);
-            weaponsPicture->BlitAlphaFx(21, 235, 41, 257, ScreenPixel(p.x), ScreenPixel(p.y), 0, 1, 0.3f, false,
-                                        false);
+            weaponsPicture->BlitAlphaFx(21, 235, 41, 257, ScreenPixel(p.x), ScreenPixel(p.y), 0, 1, 0.3f, false, false);
         }
         if (dropTarget) arc.target = nullptr;
     }

@@ -15,20 +15,18 @@ static_assert(std::endian::native == std::endian::little, "preferences.raw is th
 
 static const char kPreferencesFile[] = "preferences.raw";
 
-void ClampPreferences(Preferences *p)
-{
+void ClampPreferences(Preferences *p) {
     p->difficulty = std::clamp<int16_t>(p->difficulty, 1, 3);
     p->musicVolume = std::clamp<int16_t>(p->musicVolume, 0, 100);
     p->soundVolume = std::clamp<int16_t>(p->soundVolume, 0, 100);
     p->way = std::clamp<int16_t>(p->way, 1, 3);
 }
 
-void LoadPreferences()
-{
+void LoadPreferences() {
     Preferences &p = game.preferences;
     if (FILE *f = fopen(GetUserFileReadPath(kPreferencesFile), "rb")) {
         size_t got = fread(&p, 1, sizeof p, f);
-        (void)got; // a short file fills the block only as far as it reaches
+        (void)got;  // a short file fills the block only as far as it reaches
         fclose(f);
         ClampPreferences(&p);
     }
@@ -36,7 +34,6 @@ void LoadPreferences()
     SoundClip::SetMasterVolumes(p.musicVolume, p.soundVolume);
 }
 
-bool SavePreferences()
-{
+bool SavePreferences() {
     return WriteFileAtomically(GetUserFilePath(kPreferencesFile), &game.preferences, sizeof game.preferences);
 }

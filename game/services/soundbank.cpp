@@ -54,21 +54,18 @@ const SoundBankEntry kSoundBank[kSoundBankSize] = {
     {"data\\audio\\razor2.ogg", false, 80},
 };
 
-void LoadSoundBank()
-{
+void LoadSoundBank() {
     for (int i = 0; i < kSoundBankSize; i++) {
         const SoundBankEntry &e = kSoundBank[i];
         SoundClip *clip = new SoundClip;
         clip->Load(GetDataPath(e.path), e.loop ? 0 : 100, e.loop, 1);
         clip->SetVolume(e.volume);
-        if (e.loop)
-            clip->Play();
+        if (e.loop) clip->Play();
         game.sounds[i] = clip;
     }
 }
 
-void FreeSoundBank()
-{
+void FreeSoundBank() {
     DeleteMusic();
     for (SoundClip *&clip : game.sounds) {
         delete clip;
@@ -76,46 +73,33 @@ void FreeSoundBank()
     }
 }
 
-static SoundClip *Clip(SoundId id)
-{
-    return id >= 0 && id < kSoundBankSize ? game.sounds[id] : nullptr;
+static SoundClip *Clip(SoundId id) { return id >= 0 && id < kSoundBankSize ? game.sounds[id] : nullptr; }
+
+void PlaySound(SoundId id) {
+    if (SoundClip *clip = Clip(id)) clip->Play();
 }
 
-void PlaySound(SoundId id)
-{
-    if (SoundClip *clip = Clip(id))
-        clip->Play();
+void StopSound(SoundId id) {
+    if (SoundClip *clip = Clip(id)) clip->Stop();
 }
 
-void StopSound(SoundId id)
-{
-    if (SoundClip *clip = Clip(id))
-        clip->Stop();
-}
-
-bool IsSoundPlaying(SoundId id)
-{
+bool IsSoundPlaying(SoundId id) {
     SoundClip *clip = Clip(id);
     return clip && clip->IsPlaying();
 }
 
-void SetSoundVolume(SoundId id, int32_t percent)
-{
-    if (SoundClip *clip = Clip(id))
-        clip->SetVolume(percent);
+void SetSoundVolume(SoundId id, int32_t percent) {
+    if (SoundClip *clip = Clip(id)) clip->SetVolume(percent);
 }
 
-void PlayMusic(const char *path)
-{
-    if (!path)
-        return;
+void PlayMusic(const char *path) {
+    if (!path) return;
     // Callers may pass a data path ("data\audio\intro.ogg") or one GetDataPath already made.
     // Both buffers hold any path GetDataPath makes: one cut short would never open.
     static_assert(sizeof game.musicName == kPathSize);
     char full[kPathSize];
     snprintf(full, sizeof full, "%s", path[0] == '/' ? path : GetDataPath(path));
-    if (strcmp(full, game.musicName) == 0)
-        return;
+    if (strcmp(full, game.musicName) == 0) return;
     DeleteMusic();
     memcpy(game.musicName, full, sizeof full);
     game.music = new SoundClip;
@@ -125,15 +109,12 @@ void PlayMusic(const char *path)
     }
 }
 
-void DeleteMusic()
-{
+void DeleteMusic() {
     delete game.music;
     game.music = nullptr;
     game.musicName[0] = 0;
 }
 
-void SetMusicVolume(int32_t percent)
-{
-    if (game.music)
-        game.music->SetVolume(percent);
+void SetMusicVolume(int32_t percent) {
+    if (game.music) game.music->SetVolume(percent);
 }

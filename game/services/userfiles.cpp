@@ -5,13 +5,13 @@
 
 #include "util.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,31 +21,24 @@ char userFolder[kPathSize];
 char writePath[kPathSize];
 char readPath[kPathSize];
 
-void SetFolder(char *out, const char *folder)
-{
+void SetFolder(char *out, const char *folder) {
     size_t n = strlen(folder);
-    if (snprintf(out, kPathSize, "%s%s", folder, n > 0 && folder[n - 1] == '/' ? "" : "/") >= kPathSize)
-        out[0] = 0;
+    if (snprintf(out, kPathSize, "%s%s", folder, n > 0 && folder[n - 1] == '/' ? "" : "/") >= kPathSize) out[0] = 0;
 }
 
 // Data paths are written with backslashes; the file system wants slashes.
-void JoinPath(char *out, const char *folder, const char *relativePath)
-{
+void JoinPath(char *out, const char *folder, const char *relativePath) {
     if (snprintf(out, kPathSize, "%s%s", folder, relativePath) >= kPathSize)
-        out[0] = 0; // an overlong name opens nothing rather than a cut one
+        out[0] = 0;  // an overlong name opens nothing rather than a cut one
     for (char *c = out; *c; c++)
-        if (*c == '\\')
-            *c = '/';
+        if (*c == '\\') *c = '/';
 }
 
-bool CanWriteIn(const char *folder)
-{
+bool CanWriteIn(const char *folder) {
     char probe[kPathSize];
-    if (snprintf(probe, sizeof probe, "%s.talvane-probe-XXXXXX", folder) >= (int)sizeof probe)
-        return false;
+    if (snprintf(probe, sizeof probe, "%s.talvane-probe-XXXXXX", folder) >= (int)sizeof probe) return false;
     int fd = mkstemp(probe);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     bool ok = write(fd, "", 1) == 1;
     ok = close(fd) == 0 && ok;
     unlink(probe);
@@ -54,43 +47,33 @@ bool CanWriteIn(const char *folder)
 
 // base + tail, with one '/' between them; false for a relative or missing base and
 // for a name too long to hold, which cut short would name some other folder.
-bool FolderUnder(char *out, const char *base, const char *tail)
-{
-    if (!base || base[0] != '/')
-        return false;
+bool FolderUnder(char *out, const char *base, const char *tail) {
+    if (!base || base[0] != '/') return false;
     size_t n = strlen(base);
-    while (n > 0 && base[n - 1] == '/')
-        n--;
-    return n + strlen(tail) < (size_t)kPathSize &&
-           snprintf(out, kPathSize, "%.*s%s", (int)n, base, tail) < kPathSize;
+    while (n > 0 && base[n - 1] == '/') n--;
+    return n + strlen(tail) < (size_t)kPathSize && snprintf(out, kPathSize, "%.*s%s", (int)n, base, tail) < kPathSize;
 }
 
 // mkdir -p for the folders of path up to its last '/'. Owner only, as the XDG
 // rules ask of the folders they make: the saves are nobody else's business.
-void MakeParentFolders(const char *path)
-{
+void MakeParentFolders(const char *path) {
     char folder[kPathSize];
-    if (snprintf(folder, sizeof folder, "%s", path) >= (int)sizeof folder)
-        return;
+    if (snprintf(folder, sizeof folder, "%s", path) >= (int)sizeof folder) return;
     for (char *c = folder + 1; *c; c++) {
-        if (*c != '/')
-            continue;
+        if (*c != '/') continue;
         *c = 0;
         mkdir(folder, 0700);
         *c = '/';
     }
 }
 
-void EnsureSelected()
-{
-    if (!selected)
-        SelectUserFolder(GetProgramFolder());
+void EnsureSelected() {
+    if (!selected) SelectUserFolder(GetProgramFolder());
 }
 
-} // namespace
+}  // namespace
 
-bool SelectUserFolder(const char *folder)
-{
+bool SelectUserFolder(const char *folder) {
     selected = true;
     SetFolder(programFolder, folder ? folder : "");
     if (CanWriteIn(programFolder)) {
@@ -105,30 +88,25 @@ bool SelectUserFolder(const char *folder)
     return false;
 }
 
-const char *GetUserFolder()
-{
+const char *GetUserFolder() {
     EnsureSelected();
     return userFolder;
 }
 
-const char *GetUserFilePath(const char *relativePath)
-{
+const char *GetUserFilePath(const char *relativePath) {
     EnsureSelected();
     JoinPath(writePath, userFolder, relativePath);
     return writePath;
 }
 
-const char *GetUserFileReadPath(const char *relativePath)
-{
+const char *GetUserFileReadPath(const char *relativePath) {
     EnsureSelected();
     JoinPath(readPath, userFolder, relativePath);
-    if (access(readPath, F_OK) != 0)
-        JoinPath(readPath, programFolder, relativePath);
+    if (access(readPath, F_OK) != 0) JoinPath(readPath, programFolder, relativePath);
     return readPath;
 }
 
-bool WriteFileAtomically(const char *path, const void *data, size_t size)
-{
+bool WriteFileAtomically(const char *path, const void *data, size_t size) {
     char temp[kPathSize];
     if (snprintf(temp, sizeof temp, "%s.tmp", path) >= (int)sizeof temp) {
         fprintf(stderr, "talvane: could not save %s: path too long\n", path);
@@ -148,8 +126,7 @@ bool WriteFileAtomically(const char *path, const void *data, size_t size)
     int err = errno;
     ok = fclose(f) == 0 && ok;
     if (!ok) {
-        fprintf(stderr, "talvane: could not save %s: %s (the old file is kept)\n", path,
-                strerror(err ? err : errno));
+        fprintf(stderr, "talvane: could not save %s: %s (the old file is kept)\n", path, strerror(err ? err : errno));
         unlink(temp);
         return false;
     }
@@ -160,8 +137,7 @@ bool WriteFileAtomically(const char *path, const void *data, size_t size)
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
     char folder[kPathSize];
-    if (snprintf(folder, sizeof folder, "%s", path) >= (int)sizeof folder)
-        return true;
+    if (snprintf(folder, sizeof folder, "%s", path) >= (int)sizeof folder) return true;
     if (char *slash = strrchr(folder, '/')) {
         slash[slash == folder ? 1 : 0] = 0;
         int fd = open(folder, O_RDONLY | O_DIRECTORY);

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-const char *GetUserFilePath(const char *relativePath);     // where it is written; shared buffer, like GetDataPath
-const char *GetUserFileReadPath(const char *relativePath); // the chosen folder's copy, else the program folder's
-bool WriteFileAtomically(const char *path, const void *data, size_t size); // false: the old file is kept
-bool SelectUserFolder(const char *programFolder);          // made once on first use; true: the program folder
-const char *GetUserFolder();                               // the folder chosen, ending in '/'
+const char *GetUserFilePath(const char *relativePath);      // where it is written; shared buffer, like GetDataPath
+const char *GetUserFileReadPath(const char *relativePath);  // the chosen folder's copy, else the program folder's
+bool WriteFileAtomically(const char *path, const void *data, size_t size);  // false: the old file is kept
+bool SelectUserFolder(const char *programFolder);  // made once on first use; true: the program folder
+const char *GetUserFolder();                       // the folder chosen, ending in '/'

@@ -7,11 +7,11 @@
 #include "graphic.h"
 #include "input.h"
 #include "platform/platform.h"
-#include "shell/frontend.h"
-#include "shell/launcher.h"
 #include "services/preferences.h"
 #include "services/soundbank.h"
 #include "services/userfiles.h"
+#include "shell/frontend.h"
+#include "shell/launcher.h"
 #include "util.h"
 #include "window.h"
 
@@ -23,58 +23,48 @@ namespace {
 const char *const kDriverPage = "https://talvane.invalid/download.php?name=nodriver";
 
 struct ClickArea {
-    int x1, y1, x2, y2;     // inclusive
+    int x1, y1, x2, y2;  // inclusive
 };
 const ClickArea kContinueArea = {334, 362, 459, 479};
 const ClickArea kDriverArea = {504, 362, 638, 479};
 
 // Opening is left to the desktop; when there is nothing to open with, the
 // player hears of it and gets the address to open by hand.
-void OpenOrSay(const char *target, const char *what)
-{
-    if (OpenDocument(target, true))
-        return;
+void OpenOrSay(const char *target, const char *what) {
+    if (OpenDocument(target, true)) return;
     char text[kPathSize + 256];
     snprintf(text, sizeof text, "%s could not be opened (%s). Open it in your browser:\n%s", what,
              platform->LastError(), target);
     ShowErrorBox("Talvane", text);
 }
 
-bool Inside(const ClickArea &a, int x, int y)
-{
-    return x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2;
-}
+bool Inside(const ClickArea &a, int x, int y) { return x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2; }
 
-void DrawDriverPage(Picture *page)
-{
+void DrawDriverPage(Picture *page) {
     Picture::ResetView();
     page->Blit(0, 0, 640, 480, 0, 0, false, false);
     FlipScreen(false, true);
 }
 
-} // namespace
+}  // namespace
 
-bool CheckDriver()
-{
-    if (ProbeAcceleration())
-        return false;
+bool CheckDriver() {
+    if (ProbeAcceleration()) return false;
 
     Picture *page = new Picture;
     page->LoadPicture(GetDataPath("data\\page1.jpg"), true, false);
     DrawDriverPage(page);
-    DrawDriverPage(page);   // both buffers hold the page
+    DrawDriverPage(page);  // both buffers hold the page
     while (!IsMouseButtonDown() && !IsQuitRequested()) {
         ProcessEvents();
         platform->Delay(1);
     }
     delete page;
     // A close is not a click: whatever lies under the pointer then opens nothing.
-    if (IsQuitRequested())
-        return false;
+    if (IsQuitRequested()) return false;
 
     int x = GetMouseX(), y = GetMouseY();
-    if (Inside(kContinueArea, x, y))
-        return false;
+    if (Inside(kContinueArea, x, y)) return false;
     if (Inside(kDriverArea, x, y)) {
         OpenOrSay(kDriverPage, "The driver page");
         return true;
@@ -82,8 +72,7 @@ bool CheckDriver()
     return false;
 }
 
-void OpenHelp()
-{
+void OpenHelp() {
     char page[kPathSize];
     snprintf(page, sizeof page, "%s", GetDataPath("data\\help\\index.html"));
     OpenOrSay(page, "The help page");
@@ -96,14 +85,11 @@ void OpenHelp()
 #endif
 const char *GameVersion() { return TALVANE_VERSION; }
 
-bool AnswerCommandLine(int argc, char **argv, int *status)
-{
+bool AnswerCommandLine(int argc, char **argv, int *status) {
     const char *asked = nullptr;
     for (int i = 1; i < argc && !asked; i++)
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "--version") == 0)
-            asked = argv[i];
-    if (!asked)
-        return false;
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "--version") == 0) asked = argv[i];
+    if (!asked) return false;
 
     if (strcmp(asked, "--version") == 0) {
         printf("Talvane %s\n", GameVersion());
@@ -111,16 +97,18 @@ bool AnswerCommandLine(int argc, char **argv, int *status)
         InitProgramFolder();
         char choices[kPathSize];
         snprintf(choices, sizeof choices, "%s", GetUserFilePath("data\\fullscreen.stt"));
-        printf("Usage: talvane [--help | --version]\n"
-               "\n"
-               "Talvane %s, a 2D shoot-them-up. Without options it opens the launcher: tick\n"
-               "\"Play Full Screen\" and \"Use gamepad\" as you like (both are remembered), then\n"
-               "\"Play\" starts the game, \"Quit\" leaves and \"Help\" opens the help page.\n"
-               "Any other argument is ignored.\n"
-               "\n"
-               "Controls: arrows/mouse move, Space/Z/left Ctrl/left button fire, left Shift/X/B shield, P pause, Escape give up\n"
-               "\n",
-               GameVersion());
+        printf(
+            "Usage: talvane [--help | --version]\n"
+            "\n"
+            "Talvane %s, a 2D shoot-them-up. Without options it opens the launcher: tick\n"
+            "\"Play Full Screen\" and \"Use gamepad\" as you like (both are remembered), then\n"
+            "\"Play\" starts the game, \"Quit\" leaves and \"Help\" opens the help page.\n"
+            "Any other argument is ignored.\n"
+            "\n"
+            "Controls: arrows/mouse move, Space/Z/left Ctrl/left button fire, left Shift/X/B shield, P pause, Escape "
+            "give up\n"
+            "\n",
+            GameVersion());
         printf("Preferences and best scores: %s\n", GetUserFilePath("preferences.raw"));
         printf("Launcher choices: %s, gamepad.stt beside it\n", choices);
         printf("Help page: %s\n", GetDataPath("data\\help\\index.html"));
@@ -130,8 +118,7 @@ bool AnswerCommandLine(int argc, char **argv, int *status)
     return true;
 }
 
-int TalvaneMain()
-{
+int TalvaneMain() {
     if (!platform->Init()) {
         ShowErrorBox("Talvane", platform->LastError());
         return 1;
@@ -159,8 +146,7 @@ int TalvaneMain()
     LoadSoundBank();
     LoadPreferences();
     bool gamepad = game.useGamepad == 1;
-    if (gamepad)
-        CaptureJoystick(0);
+    if (gamepad) CaptureJoystick(0);
 
     // Going for a driver skips only the front end and the save; the rest is always torn down.
     if (!CheckDriver()) {
@@ -169,8 +155,7 @@ int TalvaneMain()
         SavePreferences();
     }
 
-    if (gamepad)
-        ReleaseJoystick(0);
+    if (gamepad) ReleaseJoystick(0);
     FreeSoundBank();
     ShowMouseCursor();
     delete game.window;

@@ -10,9 +10,9 @@
 #include "input.h"
 #include "mathutil.h"
 #include "player/ship.h"
-#include "shell/levelloop.h"
 #include "services/soundbank.h"
 #include "services/trace.h"
+#include "shell/levelloop.h"
 #include "sound.h"
 #include "util.h"
 #include "window.h"
@@ -65,10 +65,10 @@ struct TitlePictures {
 };
 
 struct MenuEntry {
-    float y1, y2;         // its rows in the strip
-    int16_t y;            // where it is drawn
-    float dimAlpha;       // when not highlighted
-    int hoverY1, hoverY2; // hover band, in menu coordinates (mouse y - 20)
+    float y1, y2;          // its rows in the strip
+    int16_t y;             // where it is drawn
+    float dimAlpha;        // when not highlighted
+    int hoverY1, hoverY2;  // hover band, in menu coordinates (mouse y - 20)
 };
 const MenuEntry kMenuEntries[3] = {
     {0, 37, 450, 0.1f, 437, 464},
@@ -100,7 +100,7 @@ void DrawTitle(const TitlePictures &p, float g, bool showEntries) {
 // What a frame of a menu shows: the same look again is the same picture, so a
 // menu holding still keeps it on screen instead of drawing it anew.
 struct MenuLook {
-    float phase;          // the zoom and fade in or out
+    float phase;  // the zoom and fade in or out
     bool entries;
     int choice;
     int pointerX, pointerY;
@@ -327,7 +327,7 @@ void TitleMenu() {
             if (game.menuChoice == 2) {
                 OptionsScreen();
                 g = 0;
-                repeat = false;       // its last picture is on screen now
+                repeat = false;  // its last picture is on screen now
                 look = kNothingShown;
             } else {
                 leaving = true;

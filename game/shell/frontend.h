@@ -2,10 +2,10 @@
 // they draw. Runs until the player quits; the level font it loads serves the game.
 #pragma once
 
-void RunFrontEnd();          // returns when the player quit or the window was asked to close
-void FreeFrontEnd();         // the level font; before the window goes
-void TitleMenu();            // leaves menuChoice at 1 (play) or 3 (quit)
+void RunFrontEnd();   // returns when the player quit or the window was asked to close
+void FreeFrontEnd();  // the level font; before the window goes
+void TitleMenu();     // leaves menuChoice at 1 (play) or 3 (quit)
 void OptionsScreen();
-bool WayChoiceScreen();      // true: left with Escape
-void DrawPointer();          // the pointer picture at the mouse, inside the picture
-bool IsSelectDown();         // Space, Return, the left button, Z, left Control, pad buttons 1 and 2
+bool WayChoiceScreen();  // true: left with Escape
+void DrawPointer();      // the pointer picture at the mouse, inside the picture
+bool IsSelectDown();     // Space, Return, the left button, Z, left Control, pad buttons 1 and 2

@@ -5,8 +5,8 @@
 
 #include "game.h"
 #include "platform/platform.h"
-#include "shell/entry.h"
 #include "services/userfiles.h"
+#include "shell/entry.h"
 #include "util.h"
 
 #include <cstdio>
@@ -16,49 +16,41 @@ namespace {
 const char *const kFullScreenFile = "data\\fullscreen.stt";
 const char *const kGamepadFile = "data\\gamepad.stt";
 
-bool ReadFirstByte(const char *path, uint8_t *value)
-{
+bool ReadFirstByte(const char *path, uint8_t *value) {
     FILE *f = fopen(path, "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     int c = fgetc(f);
     fclose(f);
-    if (c == EOF)
-        return false;   // empty: the byte stays as it was
+    if (c == EOF) return false;  // empty: the byte stays as it was
     *value = static_cast<uint8_t>(c);
     return true;
 }
 
-void LoadByte(const char *relativePath, uint8_t *value)
-{
+void LoadByte(const char *relativePath, uint8_t *value) {
     char path[kPathSize];
     snprintf(path, sizeof path, "%s", GetUserFileReadPath(relativePath));
     ReadFirstByte(path, value);
 }
 
-void SaveByte(const char *relativePath, uint8_t value)
-{
+void SaveByte(const char *relativePath, uint8_t value) {
     char path[kPathSize];
     snprintf(path, sizeof path, "%s", GetUserFilePath(relativePath));
     WriteFileAtomically(path, &value, 1);
 }
 
-} // namespace
+}  // namespace
 
-void LoadStartupSettings()
-{
+void LoadStartupSettings() {
     LoadByte(kFullScreenFile, &game.windowed);
     LoadByte(kGamepadFile, &game.useGamepad);
 }
 
-void SaveStartupSettings()
-{
+void SaveStartupSettings() {
     SaveByte(kFullScreenFile, game.windowed);
     SaveByte(kGamepadFile, game.useGamepad);
 }
 
-bool RunLauncher()
-{
+bool RunLauncher() {
     InitProgramFolder();
     LoadStartupSettings();
 

@@ -16,9 +16,9 @@
 #include "mathutil.h"
 #include "player/hud.h"
 #include "player/ship.h"
-#include "shell/frontend.h"
 #include "services/soundbank.h"
 #include "services/trace.h"
+#include "shell/frontend.h"
 #include "util.h"
 #include "window.h"
 
@@ -101,8 +101,7 @@ void RunLevelLoop(int32_t way) {
     StartLevel(1);
 
     float scoreFade = 0;
-    while (LevelFrame(&scoreFade)) {
-    }
+    while (LevelFrame(&scoreFade)) {}
 
     UnloadLevel(true);
     FreeSpriteCatalogue();

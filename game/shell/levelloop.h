@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-void RunGame();                      // from the title menu's play
+void RunGame();  // from the title menu's play
 void RunLevelLoop(int32_t way);
 void PauseScreen();
 void EndOfSceneScreen();
-void UpdateLevelBanner();            // slides the level title in, rests, slides it out
+void UpdateLevelBanner();  // slides the level title in, rests, slides it out
 void DrawBannerText(float x, float y);

@@ -24,12 +24,10 @@ void RemoveStaleFolders() {
     std::error_code error;
     for (fs::directory_iterator it("/dev/shm", error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (name.rfind("talvane-fuzz-", 0) != 0)
-            continue;
+        if (name.rfind("talvane-fuzz-", 0) != 0) continue;
         pid_t pid = static_cast<pid_t>(std::atoi(name.c_str() + 13));
         std::error_code ignored;
-        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
-            fs::remove_all(it->path(), ignored);
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(it->path(), ignored);
     }
 }
 }  // namespace
@@ -40,8 +38,7 @@ void FuzzSetUp() {
     HeadlessSetAudioAvailable(false);
     SetErrorBoxHandler(Quiet);
     HeadlessSetRenderThreads(0);  // drawing on the calling thread: no rasteriser threads to wait on
-    if (!std::filesystem::is_directory("/dev/shm"))
-        return;
+    if (!std::filesystem::is_directory("/dev/shm")) return;
     RemoveStaleFolders();
     static std::string folder = "/dev/shm/talvane-fuzz-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
@@ -95,8 +92,7 @@ void FuzzPullAudio(int frames) {
 void FuzzPlaySample(const std::string &relative, size_t size) {
     SoundClip clip;
     // Looping, copies and pan vary with the input, so each of them meets odd formats too.
-    if (!clip.Load(GetDataPath(relative.c_str()), 100, size & 1, static_cast<int16_t>(size % 3 + 1)))
-        return;
+    if (!clip.Load(GetDataPath(relative.c_str()), 100, size & 1, static_cast<int16_t>(size % 3 + 1))) return;
     clip.SetPan(size & 2 ? -100 : 70);
     clip.Play();
     FuzzPullAudio(64);

@@ -12,7 +12,7 @@
 void FuzzSetUp();
 // Writes the input to relative (below the program folder) and returns the path
 // the game's loaders take.
-void FuzzKeep(int64_t value);              // keeps reads from being optimised away
+void FuzzKeep(int64_t value);  // keeps reads from being optimised away
 std::string FuzzWriteFile(const std::string &relative, const uint8_t *data, size_t size);
 // A scratch name of this process's own: jobs running side by side never share a file.
 std::string FuzzScratchName(const char *stem, const char *extension);
@@ -22,4 +22,4 @@ void FuzzOwnUserFolder();
 // then a sample loaded the way the bank loads one and, when taken, played and mixed.
 void FuzzOpenSound();
 void FuzzPlaySample(const std::string &relative, size_t size);
-void FuzzPullAudio(int frames);            // mixes that many frames into nowhere
+void FuzzPullAudio(int frames);  // mixes that many frames into nowhere

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int32_t l = -1; l <= LayerCount() + 1; l++) {
         sum += ActiveAlienCount(l);
         PathTable path = LayerPath(l);
-        for (int32_t i = 0; i < path.count; i++) sum += int64_t{path.points[i].x} + path.points[i].y + path.points[i].angle;
+        for (int32_t i = 0; i < path.count; i++)
+            sum += int64_t{path.points[i].x} + path.points[i].y + path.points[i].angle;
         for (int32_t s = -1; s <= 32; s++)
             if (AlienRecord *a = LayerAlien(l, s)) sum += int64_t{a->frame} + a->state;
     }

@@ -21,15 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzPlaySample(path, size);
 
     SoundClip music;
-    if (!music.OpenStream(GetDataPath(path.c_str())))
-        return 0;
+    if (!music.OpenStream(GetDataPath(path.c_str()))) return 0;
     music.PlayStream(size & 1);
     SoundClip::SetMasterVolumes(static_cast<int32_t>(size % 101), -1);
     // PlayStream asks for the first refill at once; the pulls then move playback on
     // while the refill thread decodes behind it. The wait is bounded, not a check.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-    while (music.StreamRefills() < 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    while (music.StreamRefills() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     FuzzPullAudio(static_cast<int>(kStreamHalfSize / 2));
     music.PlayStream(false);  // again from the start, over a stream that may have ended
     FuzzPullAudio(512);

@@ -16,13 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     static const char *const kExtensions[] = {".tga", ".jpg", ".bmp", ".png", ".pcx", ".tif"};
     static std::string names[6];
     int kind = data[0] % 6;
-    if (names[kind].empty())
-        names[kind] = FuzzScratchName("picture", kExtensions[kind]);
+    if (names[kind].empty()) names[kind] = FuzzScratchName("picture", kExtensions[kind]);
     FuzzWriteFile(names[kind], data + 1, size - 1);
 
     Picture picture;

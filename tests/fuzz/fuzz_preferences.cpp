@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     LoadPreferences();
     const Preferences &p = game.preferences;
     // The ranges the options screen and the level start count on.
-    if (p.difficulty < 1 || p.difficulty > 3 || p.way < 1 || p.way > 3 || p.musicVolume < 0 ||
-        p.musicVolume > 100 || p.soundVolume < 0 || p.soundVolume > 100 ||
-        SoundClip::MusicMaster() != p.musicVolume || SoundClip::EffectsMaster() != p.soundVolume)
+    if (p.difficulty < 1 || p.difficulty > 3 || p.way < 1 || p.way > 3 || p.musicVolume < 0 || p.musicVolume > 100 ||
+        p.soundVolume < 0 || p.soundVolume > 100 || SoundClip::MusicMaster() != p.musicVolume ||
+        SoundClip::EffectsMaster() != p.soundVolume)
         __builtin_trap();
     for (int16_t way : {int16_t{0}, int16_t{1}, int16_t{3}, int16_t{4}, p.way}) {
         game.player->way = way;

@@ -4,8 +4,8 @@
 #include "fuzz_files.h"
 
 #include "game.h"
-#include "shell/launcher.h"
 #include "services/userfiles.h"
+#include "shell/launcher.h"
 
 #include <cstdio>
 
@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     size_t split = 1 + data[0] % size;  // 1..size: the gamepad file may be empty
     Write("data\\fullscreen.stt", data + 1, split - 1);
     Write("data\\gamepad.stt", data + split, size - split);

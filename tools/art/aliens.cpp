@@ -17,7 +17,7 @@ struct SpriteInfo {
     std::string file;
 };
 std::vector<SpriteInfo> sprites;
-std::map<int, std::pair<std::string, int>> typeNames; // type -> name, life
+std::map<int, std::pair<std::string, int>> typeNames;  // type -> name, life
 
 const Light L = kLightAlien;
 
@@ -35,8 +35,8 @@ void Sharp(cairo_t *cr, double cx, const std::vector<Pt> &right, Rgb colour, dou
 
 // A gun barrel (x its centre line, from top down length) with a dark mouth; the caller
 // adds the muzzle's glow.
-void Barrel(cairo_t *cr, double x, double top, double width, double length, Rgb metal, double mouthY,
-            double mouthRx, double mouthRy) {
+void Barrel(cairo_t *cr, double x, double top, double width, double length, Rgb metal, double mouthY, double mouthRx,
+            double mouthRy) {
     cairo_rectangle(cr, x - width / 2, top, width, length);
     ShadedFill(cr, metal, L);
     Ellipse(cr, x, mouthY, mouthRx, mouthRy);
@@ -54,13 +54,11 @@ void Eye(cairo_t *cr, double cx, double cy, double r, Rgb colour) {
     cairo_fill(cr);
 }
 
-void Engine(cairo_t *cr, double cx, double cy, double r, Rgb colour) {
-    Glow(cr, cx, cy, r, {1, 1, 1}, colour, 0.9);
-}
+void Engine(cairo_t *cr, double cx, double cy, double r, Rgb colour) { Glow(cr, cx, cy, r, {1, 1, 1}, colour, 0.9); }
 
 // ---- small aliens (32×32) ----
 
-void Beetle(cairo_t *cr, int frame) { // type 11
+void Beetle(cairo_t *cr, int frame) {  // type 11
     // Magenta: the commonest early alien stands out from the green canopy below it.
     Rgb c = Hex(0xc8309a);
     for (int side = -1; side <= 1; side += 2)
@@ -86,7 +84,7 @@ void Beetle(cairo_t *cr, int frame) { // type 11
     Eye(cr, 18.5, 5.5, 1.6, Hex(0xffe040));
 }
 
-void Wasp(cairo_t *cr, int frame) { // type 13
+void Wasp(cairo_t *cr, int frame) {  // type 13
     Rgb c = Hex(0xf0b020);
     double spread = frame ? 0.55 : 0.2;
     for (int side = -1; side <= 1; side += 2) {
@@ -118,7 +116,7 @@ void Wasp(cairo_t *cr, int frame) { // type 13
     Eye(cr, 18, 5.5, 1.7, Hex(0xff3030));
 }
 
-void Sparker(cairo_t *cr) { // type 4
+void Sparker(cairo_t *cr) {  // type 4
     Rgb c = Hex(0xd8324a);
     Sharp(cr, 16, {{0, 1}, {4, 12}, {14, 26}, {13, 29}, {5, 25}, {0, 27}}, c);
     Body(cr, 16, {{0, 7}, {2.6, 12}, {2.6, 19}, {0, 21}}, Hex(0x40101a));
@@ -126,7 +124,7 @@ void Sparker(cairo_t *cr) { // type 4
     Eye(cr, 16, 13, 2, Hex(0x60f0ff));
 }
 
-void Ringer(cairo_t *cr) { // type 14
+void Ringer(cairo_t *cr) {  // type 14
     Rgb c = Hex(0xff8a2a);
     Ellipse(cr, 16, 16, 14, 14);
     ShadedFill(cr, c, L);
@@ -141,14 +139,14 @@ void Ringer(cairo_t *cr) { // type 14
     Dome(cr, 16, 16, 5, 5, Hex(0xffd040), L);
 }
 
-void Trident(cairo_t *cr) { // type 15
+void Trident(cairo_t *cr) {  // type 15
     Rgb c = Hex(0x8a4ae0);
     Sharp(cr, 16, {{0, 2}, {2, 8}, {7, 10}, {9, 1}, {11, 12}, {8, 24}, {3, 30}, {0, 28}}, c);
     Dome(cr, 16, 17, 4.5, 6, Hex(0xe080ff), L);
     Engine(cr, 16, 29, 3, Hex(0xa060ff));
 }
 
-void Aimer(cairo_t *cr) { // type 3
+void Aimer(cairo_t *cr) {  // type 3
     Rgb c = Hex(0x40c8b0);
     for (int side = -1; side <= 1; side += 2) {
         cairo_new_path(cr);
@@ -166,7 +164,7 @@ void Aimer(cairo_t *cr) { // type 3
     Eye(cr, 16, 13, 4, Hex(0xff4060));
 }
 
-void Needler(cairo_t *cr) { // type 17
+void Needler(cairo_t *cr) {  // type 17
     Rgb c = Hex(0x3a7aff);
     cairo_new_path(cr);
     for (int i = 0; i < 16; ++i) {
@@ -180,7 +178,7 @@ void Needler(cairo_t *cr) { // type 17
     Eye(cr, 16, 12, 2.2, Hex(0xffffff));
 }
 
-void Jelly(cairo_t *cr) { // type 23
+void Jelly(cairo_t *cr) {  // type 23
     Rgb c = Hex(0xff70b0);
     for (int i = 0; i < 5; ++i) {
         double x = 8 + i * 4;
@@ -196,7 +194,7 @@ void Jelly(cairo_t *cr) { // type 23
     Glow(cr, 16, 11, 6, {1, 1, 1}, Hex(0xff80c0), 0.8);
 }
 
-void Watcher(cairo_t *cr) { // type 24
+void Watcher(cairo_t *cr) {  // type 24
     Rgb c = Hex(0xc09040);
     Sharp(cr, 16, {{0, 3}, {6, 3}, {13, 10}, {13, 22}, {6, 29}, {0, 29}}, c);
     Ellipse(cr, 16, 16, 8, 8);
@@ -207,7 +205,7 @@ void Watcher(cairo_t *cr) { // type 24
     cairo_fill(cr);
 }
 
-void Carrier(cairo_t *cr) { // type 5
+void Carrier(cairo_t *cr) {  // type 5
     Body(cr, 16, {{0, 2}, {6, 4}, {9, 12}, {9, 22}, {5, 29}, {0, 30}}, Hex(0xe8e0c8));
     for (int side = -1; side <= 1; side += 2) {
         cairo_new_path(cr);
@@ -232,7 +230,7 @@ void Carrier(cairo_t *cr) { // type 5
 
 // ---- mid-size aliens ----
 
-void Captor(cairo_t *cr) { // type 2, 60×50
+void Captor(cairo_t *cr) {  // type 2, 60×50
     Rgb c = Hex(0x7a3ac8);
     Body(cr, 30, {{0, 4}, {8, 6}, {20, 14}, {29, 24}, {27, 30}, {16, 28}, {11, 40}, {6, 47}, {0, 44}}, c);
     Body(cr, 30, {{0, 7}, {6, 10}, {8, 22}, {5, 36}, {0, 38}}, Shade(c, 0.7));
@@ -244,7 +242,7 @@ void Captor(cairo_t *cr) { // type 2, 60×50
     Glow(cr, 30, 27, 6, {0.9, 1, 0.95}, Hex(0x40ff90), 1);
 }
 
-void EyeStalk(cairo_t *cr, int frame) { // type 6, 33×62
+void EyeStalk(cairo_t *cr, int frame) {  // type 6, 33×62
     Rgb flesh = Hex(0xc04a5a);
     Body(cr, 16.5, {{0, 20}, {7, 28}, {8, 40}, {5, 52}, {2.5, 60}, {0, 61}}, flesh);
     for (int i = 0; i < 4; ++i) {
@@ -276,7 +274,7 @@ void EyeStalk(cairo_t *cr, int frame) { // type 6, 33×62
     }
 }
 
-void Layer(cairo_t *cr, int frame, bool armoured) { // types 7 and 20, 56×56
+void Layer(cairo_t *cr, int frame, bool armoured) {  // types 7 and 20, 56×56
     Rgb c = armoured ? Hex(0xb05a28) : Hex(0x5a9a30);
     double breathe = std::sin(frame * M_PI / 2) * 1.5;
     for (int side = -1; side <= 1; side += 2)
@@ -303,7 +301,7 @@ void Layer(cairo_t *cr, int frame, bool armoured) { // types 7 and 20, 56×56
     Body(cr, 28, {{0, 8}, {8, 11}, {12, 20}, {9, 28}, {0, 30}}, c);
     if (armoured) {
         Sharp(cr, 28, {{0, 10}, {6, 13}, {10, 22}, {0, 26}}, Hex(0xd08040));
-        cairo_rectangle(cr, 24.5, 2, 8, 10); // mortar barrel
+        cairo_rectangle(cr, 24.5, 2, 8, 10);  // mortar barrel
         ShadedFill(cr, Hex(0x504038), L);
         Glow(cr, 28.5, 8.5, 3.5, {1, 1, 0.8}, kEnemyGlow, 0.5 + 0.2 * frame);
     } else {
@@ -314,7 +312,7 @@ void Layer(cairo_t *cr, int frame, bool armoured) { // types 7 and 20, 56×56
     Eye(cr, 33.5, 15, 2.6, armoured ? Hex(0xffe040) : Hex(0xff5030));
 }
 
-void Sighter(cairo_t *cr) { // type 10, 56×60
+void Sighter(cairo_t *cr) {  // type 10, 56×60
     Rgb c = Hex(0xc02030);
     Sharp(cr, 28, {{0, 2}, {5, 14}, {26, 40}, {26, 47}, {10, 44}, {8, 56}, {0, 53}}, c, 1.2);
     Sharp(cr, 28, {{0, 10}, {3.5, 18}, {6, 40}, {0, 44}}, Hex(0x301014));
@@ -331,7 +329,7 @@ void Sighter(cairo_t *cr) { // type 10, 56×60
     Engine(cr, 32, 51, 3, kEnemyGlow);
 }
 
-void Launcher(cairo_t *cr, bool bombard) { // types 12 and 21, 52×70
+void Launcher(cairo_t *cr, bool bombard) {  // types 12 and 21, 52×70
     Rgb c = bombard ? Hex(0xa09a30) : Hex(0x5a7090);
     if (bombard)
         Sharp(cr, 26, {{0, 8}, {10, 14}, {25, 40}, {25, 58}, {12, 54}, {9, 68}, {0, 64}}, c, 1.2);
@@ -339,7 +337,7 @@ void Launcher(cairo_t *cr, bool bombard) { // types 12 and 21, 52×70
         Body(cr, 26, {{0, 6}, {9, 12}, {14, 30}, {25, 46}, {24, 56}, {10, 60}, {6, 68}, {0, 66}}, c, 1.2);
     // Missile tubes along both sides, mouths at the front (flashes at y ≈ 5).
     for (int side = -1; side <= 1; side += 2) {
-        double x = side < 0 ? 7.5 : 42.5; // missile centres at x 7.5 and 42.5
+        double x = side < 0 ? 7.5 : 42.5;  // missile centres at x 7.5 and 42.5
         cairo_rectangle(cr, x - 4.5, 4, 9, 28);
         ShadedFill(cr, bombard ? Hex(0x605a20) : Hex(0x3a4658), L);
         Ellipse(cr, x, 6, 3.2, 2);
@@ -356,13 +354,21 @@ void Launcher(cairo_t *cr, bool bombard) { // types 12 and 21, 52×70
     Engine(cr, 26, 64, 4, kEnemyGlow);
 }
 
-void Lancer(cairo_t *cr, int frame) { // type 16, 58×62
+void Lancer(cairo_t *cr, int frame) {  // type 16, 58×62
     Rgb c = Hex(0x20a0b0);
     // The blades beat: spread, half folded, swept back along the body, so the slow
     // three-frame cycle shows in play.
     double sweep = frame * 5.5, reach = 28 - frame * 5;
-    Sharp(cr, 29, {{0, 3}, {8, 8}, {18, 16 + sweep * 0.5}, {reach, 34 + sweep}, {reach - 6, 44 + sweep * 0.8},
-                   {12, 40}, {10, 58}, {0, 54}}, c, 1.2);
+    Sharp(cr, 29,
+          {{0, 3},
+           {8, 8},
+           {18, 16 + sweep * 0.5},
+           {reach, 34 + sweep},
+           {reach - 6, 44 + sweep * 0.8},
+           {12, 40},
+           {10, 58},
+           {0, 54}},
+          c, 1.2);
     // Running lights along the blades, one pair lit per frame.
     for (int side = -1; side <= 1; side += 2) {
         double lx = 29 + side * (reach - 8), ly = 36 + sweep * 0.9;
@@ -381,7 +387,7 @@ void Lancer(cairo_t *cr, int frame) { // type 16, 58×62
     Dome(cr, 28.5, 28, 4, 6, Hex(0xff5060), L);
 }
 
-void Warper(cairo_t *cr, bool ghost) { // types 18 and 19, 96×96
+void Warper(cairo_t *cr, bool ghost) {  // types 18 and 19, 96×96
     double cx = 48, cy = 48;
     Rgb c = ghost ? Hex(0xff3040) : Hex(0x4050c0);
     if (ghost) {
@@ -412,7 +418,7 @@ void Warper(cairo_t *cr, bool ghost) { // types 18 and 19, 96×96
 
 // ---- bosses ----
 
-void Spinner(cairo_t *cr) { // type 8, 120×120, spins: radially symmetric
+void Spinner(cairo_t *cr) {  // type 8, 120×120, spins: radially symmetric
     double cx = 60, cy = 60;
     for (int i = 0; i < 8; ++i) {
         cairo_save(cr);
@@ -435,7 +441,7 @@ void Spinner(cairo_t *cr) { // type 8, 120×120, spins: radially symmetric
     Eye(cr, cx, cy, 7, Hex(0xffd040));
 }
 
-void Sweeper(cairo_t *cr) { // type 9, 108×129
+void Sweeper(cairo_t *cr) {  // type 9, 108×129
     Rgb c = Hex(0x4a6a50);
     // Swept wings at the back, a long armoured hull with the guns forward.
     Sharp(cr, 54, {{0, 44}, {22, 52}, {52, 92}, {52, 108}, {36, 110}, {18, 104}, {0, 104}}, Shade(c, 0.8), 1.4);
@@ -467,17 +473,29 @@ void Sweeper(cairo_t *cr) { // type 9, 108×129
     for (int side = -1; side <= 1; side += 2) Engine(cr, 54 + side * 10, 120, 5, kEnemyGlow);
 }
 
-void Colossus(cairo_t *cr, int frame) { // type 22, 200×190; frames normal, charging, ghost, damaged
+void Colossus(cairo_t *cr, int frame) {  // type 22, 200×190; frames normal, charging, ghost, damaged
     Rgb c = frame == 3 ? Hex(0x601818) : Hex(0xa02030);
     Image body(200, 190);
     cairo_t *b = body.cr;
-    Sharp(b, 100, {{0, 6}, {20, 10}, {45, 24}, {60, 8}, {62, 30}, {96, 70}, {98, 120}, {80, 150}, {60, 150},
-                   {50, 186}, {30, 170}, {0, 184}}, c, 1.8);
+    Sharp(b, 100,
+          {{0, 6},
+           {20, 10},
+           {45, 24},
+           {60, 8},
+           {62, 30},
+           {96, 70},
+           {98, 120},
+           {80, 150},
+           {60, 150},
+           {50, 186},
+           {30, 170},
+           {0, 184}},
+          c, 1.8);
     // Armour plates: a gold trim inside the outline and panel seams across the hull.
     cairo_save(b);
     cairo_new_path(b);
-    const std::vector<Pt> hull = {{0, 6}, {20, 10}, {45, 24}, {60, 8}, {62, 30}, {96, 70}, {98, 120}, {80, 150},
-                                  {60, 150}, {50, 186}, {30, 170}, {0, 184}};
+    const std::vector<Pt> hull = {{0, 6},    {20, 10},  {45, 24},  {60, 8},   {62, 30},  {96, 70},
+                                  {98, 120}, {80, 150}, {60, 150}, {50, 186}, {30, 170}, {0, 184}};
     SymmetricPath(b, 100, hull, false);
     cairo_clip(b);
     cairo_translate(b, 100, 95);
@@ -559,7 +577,7 @@ void Colossus(cairo_t *cr, int frame) { // type 22, 200×190; frames normal, cha
     cairo_paint(cr);
 }
 
-void Faller(cairo_t *cr) { // type 25, 160×160
+void Faller(cairo_t *cr) {  // type 25, 160×160
     double cx = 80;
     Rgb c = Hex(0xa0703a);
     // Side flame guns at (18, 90) and (155, 90) — the left one sits 3 px further in.
@@ -602,7 +620,7 @@ void Faller(cairo_t *cr) { // type 25, 160×160
     Eye(cr, cx, 84, 9, Hex(0xff3030));
 }
 
-void Crab(cairo_t *cr, int frame) { // type 20, 56×56: armoured egg layer with a mortar
+void Crab(cairo_t *cr, int frame) {  // type 20, 56×56: armoured egg layer with a mortar
     Rgb c = Hex(0xb05a28);
     double open = 0.15 + 0.12 * frame;
     for (int side = -1; side <= 1; side += 2) {
@@ -652,31 +670,81 @@ void Crab(cairo_t *cr, int frame) { // type 20, 56×56: armoured egg layer with 
 
 void DrawSpriteArt(cairo_t *cr, const SpriteInfo &s) {
     switch (s.type) {
-    case 2: Captor(cr); break;
-    case 3: Aimer(cr); break;
-    case 4: Sparker(cr); break;
-    case 5: Carrier(cr); break;
-    case 6: EyeStalk(cr, s.frame); break;
-    case 7: Layer(cr, s.frame, false); break;
-    case 8: Spinner(cr); break;
-    case 9: Sweeper(cr); break;
-    case 10: Sighter(cr); break;
-    case 11: Beetle(cr, s.frame); break;
-    case 12: Launcher(cr, false); break;
-    case 13: Wasp(cr, s.frame); break;
-    case 14: Ringer(cr); break;
-    case 15: Trident(cr); break;
-    case 16: Lancer(cr, s.frame); break;
-    case 17: Needler(cr); break;
-    case 18: Warper(cr, false); break;
-    case 19: Warper(cr, true); break;
-    case 20: Crab(cr, s.frame); break;
-    case 21: Launcher(cr, true); break;
-    case 22: Colossus(cr, s.frame); break;
-    case 23: Jelly(cr); break;
-    case 24: Watcher(cr); break;
-    case 25: Faller(cr); break;
-    default: Needler(cr); break; // the unused slot holds a copy of a real sprite
+    case 2:
+        Captor(cr);
+        break;
+    case 3:
+        Aimer(cr);
+        break;
+    case 4:
+        Sparker(cr);
+        break;
+    case 5:
+        Carrier(cr);
+        break;
+    case 6:
+        EyeStalk(cr, s.frame);
+        break;
+    case 7:
+        Layer(cr, s.frame, false);
+        break;
+    case 8:
+        Spinner(cr);
+        break;
+    case 9:
+        Sweeper(cr);
+        break;
+    case 10:
+        Sighter(cr);
+        break;
+    case 11:
+        Beetle(cr, s.frame);
+        break;
+    case 12:
+        Launcher(cr, false);
+        break;
+    case 13:
+        Wasp(cr, s.frame);
+        break;
+    case 14:
+        Ringer(cr);
+        break;
+    case 15:
+        Trident(cr);
+        break;
+    case 16:
+        Lancer(cr, s.frame);
+        break;
+    case 17:
+        Needler(cr);
+        break;
+    case 18:
+        Warper(cr, false);
+        break;
+    case 19:
+        Warper(cr, true);
+        break;
+    case 20:
+        Crab(cr, s.frame);
+        break;
+    case 21:
+        Launcher(cr, true);
+        break;
+    case 22:
+        Colossus(cr, s.frame);
+        break;
+    case 23:
+        Jelly(cr);
+        break;
+    case 24:
+        Watcher(cr);
+        break;
+    case 25:
+        Faller(cr);
+        break;
+    default:
+        Needler(cr);
+        break;  // the unused slot holds a copy of a real sprite
     }
 }
 
@@ -710,16 +778,16 @@ struct Anchor {
 };
 // Where the game fires from, in file pixels (see the sprite functions above).
 const Anchor kAnchors[] = {
-    {10, 30, 27, "beam"},   {10, 27, 25, "orbit"},  {7, 16.5, 25.5, "mine"}, {3, 28.5, 4, "egg"},
-    {29, 28.5, 8.5, "mortar"}, {14, 28, 30, "sight"}, {15, 60, 60, "centre"}, {16, 73, 34, "cannon"},
-    {16, 36, 34, "cannon"}, {16, 53, 29, "gun"},    {16, 63.5, 55, "eggs"},  {17, 7.5, 24, "missile"},
-    {17, 42.5, 24, "missile"}, {17, 37, 40, "gun"}, {32, 7.5, 24, "missile"}, {32, 42.5, 24, "missile"},
-    {32, 37, 40, "gun"},    {22, 28.5, 3, "laser"}, {22, 28, 32, "gun"},     {33, 148, 3, "laser"},
-    {33, 49, 3, "laser"},   {33, 98.5, 1, "gun"},   {39, 18, 90, "flame"},   {39, 155, 90, "flame"},
-    {39, 140, 10, "bomb"},  {39, 36, 10, "bomb"},   {39, 132, 3, "thrust"},  {39, 27, 3, "thrust"},
+    {10, 30, 27, "beam"},      {10, 27, 25, "orbit"},  {7, 16.5, 25.5, "mine"},  {3, 28.5, 4, "egg"},
+    {29, 28.5, 8.5, "mortar"}, {14, 28, 30, "sight"},  {15, 60, 60, "centre"},   {16, 73, 34, "cannon"},
+    {16, 36, 34, "cannon"},    {16, 53, 29, "gun"},    {16, 63.5, 55, "eggs"},   {17, 7.5, 24, "missile"},
+    {17, 42.5, 24, "missile"}, {17, 37, 40, "gun"},    {32, 7.5, 24, "missile"}, {32, 42.5, 24, "missile"},
+    {32, 37, 40, "gun"},       {22, 28.5, 3, "laser"}, {22, 28, 32, "gun"},      {33, 148, 3, "laser"},
+    {33, 49, 3, "laser"},      {33, 98.5, 1, "gun"},   {39, 18, 90, "flame"},    {39, 155, 90, "flame"},
+    {39, 140, 10, "bomb"},     {39, 36, 10, "bomb"},   {39, 132, 3, "thrust"},   {39, 27, 3, "thrust"},
 };
 
-} // namespace
+}  // namespace
 
 Rect AlienSpriteSize(int sprite) {
     for (auto &s : sprites)
@@ -747,7 +815,7 @@ void MakeAliens(const ArtPaths &paths) {
     int x = 0, y = 0, rowHeight = 0;
     std::vector<std::pair<Pt, const SpriteInfo *>> placed;
     for (auto &s : sprites) {
-        int slot = std::max(s.width * scale, 96); // room for the label above
+        int slot = std::max(s.width * scale, 96);  // room for the label above
         if (x + slot + 8 > columnWidth * 3) {
             x = 0;
             y += rowHeight + 24;

@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 std::vector<CsvRow> ReadCsv(const std::string &path, size_t columns) {
@@ -39,8 +39,7 @@ int CsvInt(const CsvRow &row, size_t column, const std::string &path) {
     return (int)value;
 }
 
-void WriteContactSheet(const std::string &path, Image &picture, const std::vector<NamedRect> &cells,
-                       int scale) {
+void WriteContactSheet(const std::string &path, Image &picture, const std::vector<NamedRect> &cells, int scale) {
     Image sheet(picture.width * scale, picture.height * scale);
     cairo_t *cr = sheet.cr;
     for (int y = 0; y < sheet.height; y += 8)

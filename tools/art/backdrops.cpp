@@ -124,7 +124,7 @@ void MakeSea(const ArtPaths &paths) {
         double ridge = 1 - std::fabs(TileFbm(u, v, 20, 13, 3, 22) * 2 - 1);
         // Deep water in low contrast: the sea floor is only hinted at.
         Rgb c = Mix(Hex(0x051628), Hex(0x13363f), n);
-        c = Mix(c, Hex(0x4a4838), std::max(0.0, n - 0.6) * 1.4); // sand banks
+        c = Mix(c, Hex(0x4a4838), std::max(0.0, n - 0.6) * 1.4);  // sand banks
         c = Shade(c, 0.9 + ridge * 0.18);
         r = c.r, g = c.g, b = c.b;
     });
@@ -185,11 +185,11 @@ void MakeSea(const ArtPaths &paths) {
 // to the bisector with the next seed is the distance to the plate's edge. Seeds keep their
 // number in every copy one period over, so an edge is the same edge on both sides of a seam.
 struct PlateSample {
-    int plate, neighbour;    // seed numbers
-    double edge;             // distance to the nearest edge, px
-    double normalX, normalY; // from the plate towards that edge
-    int nextNeighbour;       // the seed across the second nearest edge
-    double nextEdge;         // small near a corner of the plate
+    int plate, neighbour;     // seed numbers
+    double edge;              // distance to the nearest edge, px
+    double normalX, normalY;  // from the plate towards that edge
+    int nextNeighbour;        // the seed across the second nearest edge
+    double nextEdge;          // small near a corner of the plate
 };
 
 class Plates {
@@ -262,7 +262,7 @@ void MakeVolcano(const ArtPaths &paths) {
         if (!isChannel(s.plate, s.nextNeighbour)) halfWidth *= std::clamp(s.nextEdge / 14, 0.0, 1.0);
         if (halfWidth < 0.7) channel = false;
         if (!channel) halfWidth = 0.7;
-        double into = s.edge - halfWidth; // > 0 on the rock
+        double into = s.edge - halfWidth;  // > 0 on the rock
         Random tone((uint32_t)s.plate * 7919u + 3u);
         Rgb c = Mix(Hex(0x1a1412), Hex(0x2e2420), tone.Uniform());
         double grit = TileFbm(u, v, 80, 51, 2, 54);
@@ -352,7 +352,7 @@ void MakePlanet(const ArtPaths &paths) {
     Plates wallPlates(800, 512, 40, 84);
     PerPixel(walls, [&](int x, int y, double &r, double &g, double &b, double &a) {
         double u = x / 800.0, v = y / 512.0;
-        double left = kLeftRim - (x + 0.5), right = (x + 0.5) - kRightRim; // > 0 inside a wall
+        double left = kLeftRim - (x + 0.5), right = (x + 0.5) - kRightRim;  // > 0 inside a wall
         double inside = std::max(left, right);
         bool strip = x < 255 || x >= 545;
         a = strip ? std::clamp(inside + 0.5, 0.0, 1.0) : 0;
@@ -364,7 +364,7 @@ void MakePlanet(const ArtPaths &paths) {
             double facing = s.normalX * kLightShip.x + s.normalY * kLightShip.y;
             c = Shade(c, facing > 0 ? 1.0 + 0.1 * facing : 1.0 + 0.3 * facing);
         }
-        c = Mix(Hex(0x0d0706), c, std::clamp(s.edge - 0.2, 0.0, 1.0)); // the cracks
+        c = Mix(Hex(0x0d0706), c, std::clamp(s.edge - 0.2, 0.0, 1.0));  // the cracks
         // Rims: the left wall faces the light, the right one turns away from it.
         if (inside < 3) c = left > right ? Mix(c, Hex(0x8a5036), 0.6) : Shade(c, 0.55);
         r = c.r, g = c.g, b = c.b;
@@ -387,10 +387,9 @@ void MakePlanet(const ArtPaths &paths) {
     colour.MarkDirty();
     mask.MarkDirty();
     WriteTgaWithMask(colour, mask, paths.data + "/gfx/planet1.tga");
-    WriteContactSheet(paths.contact + "/planet1.png", colour,
-                      {{"fast left", {0, 0, 255, 512}}, {"slow centre", {272, 0, 527, 512}},
-                       {"fast right", {545, 0, 800, 512}}},
-                      1);
+    WriteContactSheet(
+        paths.contact + "/planet1.png", colour,
+        {{"fast left", {0, 0, 255, 512}}, {"slow centre", {272, 0, 527, 512}}, {"fast right", {545, 0, 800, 512}}}, 1);
 
     // planet2: medium-speed planets and rocks in two strips, transparent around them.
     Image planets(512, 512);
@@ -467,7 +466,7 @@ void MakePlanet(const ArtPaths &paths) {
                       {{"strip at x 100", {0, 0, 255, 512}}, {"strip at x 444", {256, 0, 512, 512}}}, 1);
 }
 
-} // namespace
+}  // namespace
 
 void MakeBackdrops(const ArtPaths &paths) {
     MakeJungle(paths);

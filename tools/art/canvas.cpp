@@ -75,13 +75,11 @@ struct LoadedFace {
 };
 std::map<Face, LoadedFace> faces;
 
-} // namespace
+}  // namespace
 
 Rgb Hex(uint32_t v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
 
-Rgb Mix(Rgb a, Rgb b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb Shade(Rgb c, double k) {
     if (k <= 1.0) return {c.r * k, c.g * k, c.b * k};
@@ -136,9 +134,9 @@ void MakeFolders(const std::string &path) {
 void WriteTga(Image &image, const std::string &path, bool alpha) {
     std::vector<uint8_t> out;
     out.reserve(18 + (size_t)image.width * image.height * 4);
-    out.push_back(0);              // no id
-    out.push_back(0);              // no colour map
-    out.push_back(2);              // uncompressed true colour
+    out.push_back(0);  // no id
+    out.push_back(0);  // no colour map
+    out.push_back(2);  // uncompressed true colour
     for (int i = 0; i < 5; ++i) out.push_back(0);
     Put16(out, 0);
     Put16(out, 0);
@@ -212,7 +210,7 @@ void WriteBmp(Image &image, const std::string &path) {
     for (int y = image.height - 1; y >= 0; --y) {
         uint32_t *row = image.Row(y);
         for (int x = 0; x < image.width; ++x) {
-            uint32_t v = row[x]; // premultiplied = flattened onto black
+            uint32_t v = row[x];  // premultiplied = flattened onto black
             out.push_back(v & 255);
             out.push_back((v >> 8) & 255);
             out.push_back((v >> 16) & 255);
@@ -410,8 +408,8 @@ void ShadedFill(cairo_t *cr, Rgb base, Light light, double outline) {
     cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
     double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
     double reach = std::max(x2 - x1, y2 - y1) * 0.55;
-    cairo_pattern_t *g = cairo_pattern_create_linear(cx + light.x * reach, cy + light.y * reach,
-                                                     cx - light.x * reach, cy - light.y * reach);
+    cairo_pattern_t *g = cairo_pattern_create_linear(cx + light.x * reach, cy + light.y * reach, cx - light.x * reach,
+                                                     cy - light.y * reach);
     AddShadeStops(g, base, 1.45, 0.45, 0.42);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
@@ -444,8 +442,8 @@ void ShadedFill(cairo_t *cr, Rgb base, Light light, double outline) {
 void Glow(cairo_t *cr, double cx, double cy, double radius, Rgb core, Rgb edge, double alpha) {
     cairo_pattern_t *g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
     cairo_pattern_add_color_stop_rgba(g, 0, core.r, core.g, core.b, alpha);
-    cairo_pattern_add_color_stop_rgba(g, 0.25, Mix(core, edge, 0.5).r, Mix(core, edge, 0.5).g,
-                                      Mix(core, edge, 0.5).b, alpha * 0.8);
+    cairo_pattern_add_color_stop_rgba(g, 0.25, Mix(core, edge, 0.5).r, Mix(core, edge, 0.5).g, Mix(core, edge, 0.5).b,
+                                      alpha * 0.8);
     cairo_pattern_add_color_stop_rgba(g, 0.6, edge.r, edge.g, edge.b, alpha * 0.35);
     cairo_pattern_add_color_stop_rgba(g, 1, edge.r, edge.g, edge.b, 0);
     cairo_set_source(cr, g);
@@ -491,11 +489,19 @@ void LoadFaces(const std::string &folder) {
 std::string FacePath(Face face) {
     const char *name = "DejaVuSans.ttf";
     switch (face) {
-    case Face::Sans: name = "DejaVuSans.ttf"; break;
+    case Face::Sans:
+        name = "DejaVuSans.ttf";
+        break;
     case Face::SansBold:
-    case Face::CondensedBold: name = "DejaVuSans-Bold.ttf"; break;
-    case Face::SerifBold: name = "DejaVuSerif-Bold.ttf"; break;
-    case Face::MonoBold: name = "DejaVuSansMono-Bold.ttf"; break;
+    case Face::CondensedBold:
+        name = "DejaVuSans-Bold.ttf";
+        break;
+    case Face::SerifBold:
+        name = "DejaVuSerif-Bold.ttf";
+        break;
+    case Face::MonoBold:
+        name = "DejaVuSansMono-Bold.ttf";
+        break;
     }
     return fontFolder + "/" + name;
 }
@@ -549,8 +555,8 @@ void TextPath(cairo_t *cr, const std::string &text, double x, double y, double a
     cairo_text_path(cr, text.c_str());
 }
 
-void FancyText(cairo_t *cr, const std::string &text, double x, double y, double align, Rgb top,
-               Rgb bottom, Rgb outline, double outlineWidth) {
+void FancyText(cairo_t *cr, const std::string &text, double x, double y, double align, Rgb top, Rgb bottom, Rgb outline,
+               double outlineWidth) {
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
     cairo_save(cr);

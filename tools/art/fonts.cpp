@@ -24,14 +24,14 @@ using namespace palette;
 namespace {
 
 struct FontStyle {
-    const char *file;        // under data/gfx
+    const char *file;  // under data/gfx
     const GlyphEntry *table;
     int width, height;
-    int baseline;            // rows from the box top to the baseline row
+    int baseline;  // rows from the box top to the baseline row
     Face face;
-    double capHeight;        // rows the capitals fill
-    bool outlined;           // a 1 px dark edge (and a gradient fill) inside the box
-    bool shadowOnly;         // the edge only down-left, where small glyphs keep their holes open
+    double capHeight;  // rows the capitals fill
+    bool outlined;     // a 1 px dark edge (and a gradient fill) inside the box
+    bool shadowOnly;   // the edge only down-left, where small glyphs keep their holes open
     Rgb top, bottom, outline;
     int lineStep;            // rows between sample lines
     const char *samples[4];  // lines for the sample sheet
@@ -52,14 +52,15 @@ std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontSty
     FT_BBox box;
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
     double inkLeft = box.xMin / 64.0, inkRight = box.xMax / 64.0;
-    double inkTop = box.yMax / 64.0, inkBottom = box.yMin / 64.0; // y up from the baseline
+    double inkTop = box.yMax / 64.0, inkBottom = box.yMin / 64.0;  // y up from the baseline
     // Baseline as a pixel edge: the baseline row is the last row above it.
     double baselineY = style.baseline + 1 - margin;
     // The pen steps by the glyph's advance, which can be a column or two short of its box:
     // every column from the advance on and the one before it stay clear (outline included),
     // so each glyph keeps one free column from the next, the full stop and "I" too.
     int gap = boxW > 1 ? boxW - g.advance + 1 : 0;
-    double roomW = boxW - margin - marginRight - gap, roomAbove = baselineY - margin, roomBelow = boxH - margin - baselineY;
+    double roomW = boxW - margin - marginRight - gap, roomAbove = baselineY - margin,
+           roomBelow = boxH - margin - baselineY;
     // Widen a glyph a little towards a box drawn wider than our face's letter (never
     // more than a third), narrow it to a smaller one.
     // A slash may lean further and fill its wide box, or it stands apart from its neighbours.
@@ -103,7 +104,8 @@ std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontSty
     if (margin)
         for (int y = 0; y < boxH; ++y)
             for (int x = 0; x < boxW; ++x)
-                if (x < margin || y < margin || x >= boxW - gap - marginRight || y >= boxH - margin) coverage[y * boxW + x] = 0;
+                if (x < margin || y < margin || x >= boxW - gap - marginRight || y >= boxH - margin)
+                    coverage[y * boxW + x] = 0;
     return coverage;
 }
 
@@ -136,7 +138,7 @@ void MakeFont(const ArtPaths &paths, FT_Library library, const FontStyle &style,
     for (const GlyphEntry *g = style.table; g->character; ++g) {
         std::string name(1, (char)g->character);
         cells.push_back({name == " " ? "space" : name, {g->x1, g->y1, g->x2 + 1, g->y2 + 1}});
-        if (g->character == ' ') continue; // the space box is drawn too: keep it empty
+        if (g->character == ' ') continue;  // the space box is drawn too: keep it empty
         int boxW = g->x2 - g->x1 + 1, boxH = g->y2 - g->y1 + 1;
         std::vector<double> c = RenderGlyph(face, *g, style);
         for (int y = 0; y < boxH; ++y) {
@@ -171,7 +173,7 @@ void MakeFont(const ArtPaths &paths, FT_Library library, const FontStyle &style,
                       style.width < 200 ? 6 : 4);
 }
 
-} // namespace
+}  // namespace
 
 void MakeFonts(const ArtPaths &paths) {
     FT_Library library;
@@ -182,13 +184,48 @@ void MakeFonts(const ArtPaths &paths) {
     const Rgb white = {1, 1, 1};
     // trebuchet is white so the game can tint it; rotw and fonte2 carry their own colours.
     const FontStyle styles[] = {
-        {"trebuchet.tga", kTrebuchetGlyphs, 256, 128, 8, Face::SansBold, 9, false, false, white, white, white, 14,
+        {"trebuchet.tga",
+         kTrebuchetGlyphs,
+         256,
+         128,
+         8,
+         Face::SansBold,
+         9,
+         false,
+         false,
+         white,
+         white,
+         white,
+         14,
          {"Level 7 - The Green Canopy   -1234560-   Paused", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
           "abcdefghijklmnopqrstuvwxyz  , ; ! / - . < > @ * + $ &"}},
-        {"rotw.tga", kRotwGlyphs, 128, 32, 18, Face::SansBold, 17, true, false, Hex(0xfff4b0), Hex(0xe07a10), kInk,
-         24, {"1234567890"}},
-        {"fonte2.tga", kFonte2Glyphs, 128, 128, 9, Face::SansBold, 8.5, true, true, Hex(0xffffc0), Hex(0xff9a20),
-         Hex(0x401000), 15,
+        {"rotw.tga",
+         kRotwGlyphs,
+         128,
+         32,
+         18,
+         Face::SansBold,
+         17,
+         true,
+         false,
+         Hex(0xfff4b0),
+         Hex(0xe07a10),
+         kInk,
+         24,
+         {"1234567890"}},
+        {"fonte2.tga",
+         kFonte2Glyphs,
+         128,
+         128,
+         9,
+         Face::SansBold,
+         8.5,
+         true,
+         true,
+         Hex(0xffffc0),
+         Hex(0xff9a20),
+         Hex(0x401000),
+         15,
          {"Cool! Yeah! Awesome! WOW! WoooO! Great! Good Job!", "Perfect! Brilliant! Well done! Fantastic!",
           "Super! Terrific! Holala! ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz 0123456789 ? @ / ."}},
     };

@@ -86,7 +86,8 @@ void StarField(cairo_t *cr, int w, int h, uint32_t seed, int count, double alpha
     Random random(seed);
     for (int i = 0; i < count; ++i) {
         double s = random.Uniform();
-        Glow(cr, random.Range(0, w), random.Range(0, h), 0.8 + s * s * 2.5, kWhite, Hex(0x90b0ff), alpha * (0.4 + s * 0.6));
+        Glow(cr, random.Range(0, w), random.Range(0, h), 0.8 + s * s * 2.5, kWhite, Hex(0x90b0ff),
+             alpha * (0.4 + s * 0.6));
     }
 }
 
@@ -152,8 +153,8 @@ void TigerEmblem(cairo_t *cr) {
         SetColour(cr, Hex(0x3a1408));
         cairo_fill(cr);
     }
-    const std::vector<Pt> head = {{0, -80}, {32, -76}, {58, -60}, {72, -38}, {96, -26}, {80, -10}, {100, 10},
-                                  {80, 22}, {92, 44}, {64, 52}, {44, 80}, {0, 92}};
+    const std::vector<Pt> head = {{0, -80},  {32, -76}, {58, -60}, {72, -38}, {96, -26}, {80, -10},
+                                  {100, 10}, {80, 22},  {92, 44},  {64, 52},  {44, 80},  {0, 92}};
     cairo_new_path(cr);
     SymmetricPath(cr, 0, head, false);
     ShadedFill(cr, fur, kLightShip, 2.5);
@@ -172,7 +173,9 @@ void TigerEmblem(cairo_t *cr) {
         }
         for (int i = 0; i < 2; ++i) {
             cairo_new_path(cr);
-            PolyPath(cr, {{side * (10.0 + i * 14), -82}, {side * (15.0 + i * 12), -50.0 + i * 6}, {side * (20.0 + i * 16), -80}});
+            PolyPath(cr, {{side * (10.0 + i * 14), -82},
+                          {side * (15.0 + i * 12), -50.0 + i * 6},
+                          {side * (20.0 + i * 16), -80}});
             cairo_fill(cr);
         }
     }
@@ -258,8 +261,17 @@ void DragonEmblem(cairo_t *cr) {
     }
     // Head in profile, snout to the right, jaw open.
     cairo_new_path(cr);
-    SmoothPath(cr, {{-70, -20}, {-30, -48}, {20, -42}, {70, -30}, {95, -18}, {92, -4}, {40, 2}, {0, 20}, {-40, 60},
-                    {-80, 70}, {-90, 30}});
+    SmoothPath(cr, {{-70, -20},
+                    {-30, -48},
+                    {20, -42},
+                    {70, -30},
+                    {95, -18},
+                    {92, -4},
+                    {40, 2},
+                    {0, 20},
+                    {-40, 60},
+                    {-80, 70},
+                    {-90, 30}});
     ShadedFill(cr, scale, kLightShip, 2.5);
     cairo_new_path(cr);
     SmoothPath(cr, {{0, 22}, {40, 14}, {82, 18}, {78, 30}, {30, 40}, {-20, 60}});
@@ -304,7 +316,7 @@ void SaveBmpWithSheet(const ArtPaths &paths, Image &image, const std::string &na
 }
 
 void MakeLogo(const ArtPaths &paths) {
-    Image logo(641, 241); // the last row and column are never drawn
+    Image logo(641, 241);  // the last row and column are never drawn
     cairo_t *cr = logo.cr;
     logo.Fill(kWhite);
     // A swoosh behind the title, like a ship's trail.
@@ -343,7 +355,8 @@ void MakeMenuStrip(const ArtPaths &paths) {
     // One size for the three words: the largest at which each fits its width and the
     // shortest row.
     double size = 25;
-    for (auto &e : entries) size = std::min({size, FitFace(cr, Face::SansBold, 25, e.text, 104), double(e.rows.Height()) * 0.8});
+    for (auto &e : entries)
+        size = std::min({size, FitFace(cr, Face::SansBold, 25, e.text, 104), double(e.rows.Height()) * 0.8});
     for (auto &e : entries) {
         SetFace(cr, Face::SansBold, size);
         double baseline = e.rows.y1 + e.rows.Height() * 0.5 + 8;
@@ -380,7 +393,8 @@ void MakeMakerLogos(const ArtPaths &paths) {
     cr = library.cr;
     library.Fill(kWhite);
     cairo_new_path(cr);
-    for (int i = 0; i < 6; ++i) cairo_line_to(cr, 30 + 22 * std::cos(i * M_PI / 3 + M_PI / 6), 31 + 22 * std::sin(i * M_PI / 3 + M_PI / 6));
+    for (int i = 0; i < 6; ++i)
+        cairo_line_to(cr, 30 + 22 * std::cos(i * M_PI / 3 + M_PI / 6), 31 + 22 * std::sin(i * M_PI / 3 + M_PI / 6));
     cairo_close_path(cr);
     ShadedFill(cr, Hex(0x3a4a6a), kLightShip, 1.5);
     SetFace(cr, Face::SansBold, 26);
@@ -433,8 +447,10 @@ void MakeOptions(const ArtPaths &paths) {
         const char *label;
         Rect zone;
         double markerX, markerY;
-    } buttons[] = {{"Easy", {344, 350, 384, 413}, 359, 406},    {"Normal", {434, 350, 480, 413}, 452, 406},
-                   {"Hard", {531, 350, 574, 413}, 548, 406},    {"Scene 1", {342, 471, 444, 520}, 390, 515},
+    } buttons[] = {{"Easy", {344, 350, 384, 413}, 359, 406},
+                   {"Normal", {434, 350, 480, 413}, 452, 406},
+                   {"Hard", {531, 350, 574, 413}, 548, 406},
+                   {"Scene 1", {342, 471, 444, 520}, 390, 515},
                    {"Scene 2", {466, 471, 574, 520}, 510, 515}};
     SetFace(cr, Face::SansBold, 22);
     FancyText(cr, "Difficulty", 332, 388, 1, kWhite, Hex(0xa0c0ff), kInk, 2);
@@ -443,7 +459,8 @@ void MakeOptions(const ArtPaths &paths) {
     auto rowSize = [&](bool narrow) {
         double size = narrow ? 14 : 18;
         for (auto &b : buttons)
-            if ((b.zone.Width() < 60) == narrow) size = std::min(size, FitFace(cr, Face::CondensedBold, size, b.label, b.zone.Width() - 8));
+            if ((b.zone.Width() < 60) == narrow)
+                size = std::min(size, FitFace(cr, Face::CondensedBold, size, b.label, b.zone.Width() - 8));
         return size;
     };
     const double narrowSize = rowSize(true), wideSize = rowSize(false);
@@ -462,8 +479,7 @@ void MakeOptions(const ArtPaths &paths) {
     cells.push_back({"Back", {674, 500, 800, 600}});
     SetFace(cr, Face::Sans, 13);
     // Centred left of the Back button's click area (x 674 on).
-    PlainText(cr, "Click a button to choose. The settings are kept for your next game.", 410, 590, 0.5,
-              Hex(0x8a9ac0));
+    PlainText(cr, "Click a button to choose. The settings are kept for your next game.", 410, 590, 0.5, Hex(0x8a9ac0));
     SaveBmpWithSheet(paths, options, "options", cells);
 }
 
@@ -586,7 +602,7 @@ void MakeSceneEnd(const ArtPaths &paths) {
             SetColour(cr, hill);
             cairo_fill(cr);
         }
-        bool left = way == 0; // way 1's text sits at x 280, the others' at x 20
+        bool left = way == 0;  // way 1's text sits at x 280, the others' at x 20
         double cx = left ? 150 : 650;
         Glow(cr, cx, 360, 200, Shade(kWayColours[way], 1.3), kWayColours[way], 0.45);
         Emblem(cr, way, cx, 350, 270);
@@ -621,8 +637,7 @@ void MakeDriverPage(const ArtPaths &paths) {
              "This computer draws with the slow software renderer, so the game may run very slowly. "
              "Installing the video driver for your graphics card usually fixes this.",
              {40, 160, 600, 260}, 17, Hex(0xd8e0f0));
-    WrapText(cr, "Continue anyway, or get a driver (the game then closes).", {40, 270, 600, 320}, 15,
-             Hex(0xa0b0d0));
+    WrapText(cr, "Continue anyway, or get a driver (the game then closes).", {40, 270, 600, 320}, 15, Hex(0xa0b0d0));
     // The areas the game tests (x 334..459 and 504..638, y 362..479) hold nothing but their
     // button, 10 px inside, and each label keeps 10 px from its button's edges; both
     // labels share one size.
@@ -665,7 +680,7 @@ void MakeLauncher(const ArtPaths &paths) {
     WriteContactSheet(paths.contact + "/launcher.png", art, {}, 1);
 }
 
-} // namespace
+}  // namespace
 
 void MakeFrontEnd(const ArtPaths &paths) {
     MakeLogo(paths);

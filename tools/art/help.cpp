@@ -17,7 +17,7 @@ const char *const kPickupTexts[8] = {
     "Electro blast: a burst of lightning around the ship.",
 };
 
-} // namespace
+}  // namespace
 
 void MakeHelp(const ArtPaths &paths) {
     std::string folder = paths.data + "/help/";
@@ -80,7 +80,8 @@ zero. There are no lives to count.</p>
 <h2>Pickups</h2>
 <p>The gold carrier aliens drop a pickup when they are shot down. Fly into it to collect it.</p>
 <table>
-)" << pickups << R"(</table>
+)" << pickups
+         << R"(</table>
 
 <h2>Ways and scenes</h2>
 <p>Before the game you choose one of three ways:</p>

@@ -6,8 +6,8 @@
 
 using namespace palette;
 
-const char *const kPickupFiles[8] = {"shield.tga",    "speedup.tga",   "powerup.tga",  "bonus1000.tga",
-                                     "maxpower.tga",  "smartbomb.tga", "autofire.tga", "electro.tga"};
+const char *const kPickupFiles[8] = {"shield.tga",   "speedup.tga",   "powerup.tga",  "bonus1000.tga",
+                                     "maxpower.tga", "smartbomb.tga", "autofire.tga", "electro.tga"};
 
 namespace {
 
@@ -32,15 +32,21 @@ void Wing(cairo_t *cr, int side, double span, Rgb colour) {
     cairo_stroke(cr);
 }
 
-} // namespace
+}  // namespace
 
 void DrawPlayerShip(cairo_t *cr, int frame) {
-    double bank = frame == 1 ? 1 : frame == 2 ? -1 : 0; // +1 = banking right
+    double bank = frame == 1 ? 1 : frame == 2 ? -1 : 0;  // +1 = banking right
     double cx = 23;
     // The wing on the side the ship rolls towards is foreshortened.
     Rgb wingColour = Hex(0x8d9cb8);
-    Wing(cr, 1, 1.0 - 0.38 * std::max(0.0, bank), bank > 0 ? Shade(wingColour, 0.7) : bank < 0 ? Shade(wingColour, 1.25) : wingColour);
-    Wing(cr, -1, 1.0 - 0.38 * std::max(0.0, -bank), bank < 0 ? Shade(wingColour, 0.7) : bank > 0 ? Shade(wingColour, 1.25) : wingColour);
+    Wing(cr, 1, 1.0 - 0.38 * std::max(0.0, bank),
+         bank > 0   ? Shade(wingColour, 0.7)
+         : bank < 0 ? Shade(wingColour, 1.25)
+                    : wingColour);
+    Wing(cr, -1, 1.0 - 0.38 * std::max(0.0, -bank),
+         bank < 0   ? Shade(wingColour, 0.7)
+         : bank > 0 ? Shade(wingColour, 1.25)
+                    : wingColour);
     // Front guns (shots leave at x ≈ 16 and 30, from y 5).
     for (double x : {16.0, 30.0}) {
         cairo_rectangle(cr, x - 1.7 + bank * 1.2, 3.5, 3.4, 16);
@@ -106,7 +112,7 @@ void DrawPickup(cairo_t *cr, int kind, int size) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     switch (kind) {
-    case 0: // shield: a heater shield
+    case 0:  // shield: a heater shield
         cairo_new_path(cr);
         cairo_move_to(cr, 8.5, 8.5);
         cairo_line_to(cr, 19.5, 8.5);
@@ -125,7 +131,7 @@ void DrawPickup(cairo_t *cr, int kind, int size) {
         cairo_set_line_width(cr, 1.4);
         cairo_stroke(cr);
         break;
-    case 1: // speed up: double chevron pointing up
+    case 1:  // speed up: double chevron pointing up
         for (int i = 0; i < 2; ++i) {
             cairo_new_path(cr);
             cairo_move_to(cr, 8.5, 15 + i * 5);
@@ -136,7 +142,7 @@ void DrawPickup(cairo_t *cr, int kind, int size) {
             cairo_stroke(cr);
         }
         break;
-    case 2: // power up: a plus
+    case 2:  // power up: a plus
         cairo_new_path(cr);
         cairo_move_to(cr, 14, 8);
         cairo_line_to(cr, 14, 20);
@@ -146,18 +152,18 @@ void DrawPickup(cairo_t *cr, int kind, int size) {
         cairo_set_line_width(cr, 3.6);
         cairo_stroke(cr);
         break;
-    case 3: // 1000 points: a gold coin with the figure
+    case 3:  // 1000 points: a gold coin with the figure
         Ellipse(cr, 14, 14, 9.4, 9.4);
         SetColour(cr, Hex(0xffd040));
         cairo_fill(cr);
         SetFace(cr, Face::CondensedBold, 8.2);
         PlainText(cr, "1000", 14, 17, 0.5, Hex(0x4a2a00));
         break;
-    case 4: // max power
+    case 4:  // max power
         SetFace(cr, Face::CondensedBold, 9.5);
         PlainText(cr, "MAX", 14, 17.5, 0.5, symbol);
         break;
-    case 5: // smart bomb: a black bomb with a lit fuse
+    case 5:  // smart bomb: a black bomb with a lit fuse
         Ellipse(cr, 13, 15.5, 6, 6);
         ShadedFill(cr, Hex(0x505058), kLightShip, 1.0);
         cairo_new_path(cr);
@@ -168,7 +174,7 @@ void DrawPickup(cairo_t *cr, int kind, int size) {
         cairo_stroke(cr);
         Glow(cr, 20, 7.5, 3.2, {1, 1, 0.8}, Hex(0xff8020), 1);
         break;
-    case 6: // autofire: three bullets
+    case 6:  // autofire: three bullets
         for (int i = 0; i < 3; ++i) {
             cairo_new_path(cr);
             cairo_move_to(cr, 9.5 + i * 4.5, 19.5);
@@ -178,7 +184,7 @@ void DrawPickup(cairo_t *cr, int kind, int size) {
             cairo_stroke(cr);
         }
         break;
-    case 7: // electro blast: a lightning bolt
+    case 7:  // electro blast: a lightning bolt
         cairo_new_path(cr);
         PolyPath(cr, {{17.5, 5}, {8, 15.5}, {13.2, 15.5}, {10.5, 23}, {20, 12}, {14.8, 12}});
         SetColour(cr, Hex(0xe8d0ff));
@@ -202,8 +208,8 @@ Rgb GaugeColour(double x) {
     static const struct {
         double x;
         uint32_t colour;
-    } kStops[] = {{0, 0xff2a2a}, {140, 0xff7a20}, {207, 0xffc030}, {301, 0xb0ff40}, {401, 0x30ffa0},
-                  {525, 0x30d0ff}, {782, 0x6a8aff}, {790, 0xe0a0ff}};
+    } kStops[] = {{0, 0xff2a2a},   {140, 0xff7a20}, {207, 0xffc030}, {301, 0xb0ff40},
+                  {401, 0x30ffa0}, {525, 0x30d0ff}, {782, 0x6a8aff}, {790, 0xe0a0ff}};
     for (size_t i = 1; i < sizeof kStops / sizeof kStops[0]; ++i)
         if (x <= kStops[i].x)
             return Mix(Hex(kStops[i - 1].colour), Hex(kStops[i].colour),
@@ -235,8 +241,8 @@ void MakeBar(const ArtPaths &paths) {
     static const struct {
         double from, to;
         const char *name;
-    } kZones[] = {{4, 207, "pellets"}, {207, 301, "bolts"}, {301, 401, "waves"}, {401, 525, "beams"},
-                  {525, 782, "missiles"}, {782, 790, "max"}};
+    } kZones[] = {{4, 207, "pellets"}, {207, 301, "bolts"},    {301, 401, "waves"},
+                  {401, 525, "beams"}, {525, 782, "missiles"}, {782, 790, "max"}};
     SetFace(cr, Face::CondensedBold, 10);
     for (auto &zone : kZones) {
         if (zone.from > 4) {
@@ -275,8 +281,7 @@ void MakeBar(const ArtPaths &paths) {
         cairo_stroke(cr);
     }
     WriteTga(bar, paths.data + "/gfx/bar1.tga", true);
-    WriteContactSheet(paths.contact + "/bar1.png", bar,
-                      {{"fill", {4, 20, 790, 60}}, {"frame", {0, 60, 800, 120}}}, 1);
+    WriteContactSheet(paths.contact + "/bar1.png", bar, {{"fill", {4, 20, 790, 60}}, {"frame", {0, 60, 800, 120}}}, 1);
 }
 
 void MakeMouse(const ArtPaths &paths) {
@@ -320,7 +325,7 @@ void MakeIcon(const ArtPaths &paths) {
     DrawIcon(paths.resources + "/icon256.bmp", 256);
 }
 
-} // namespace
+}  // namespace
 
 void MakeShipPictures(const ArtPaths &paths) {
     Image ship(46, 210);

@@ -91,13 +91,18 @@ void Puff(cairo_t *cr, double w, double h, Rgb core, Rgb edge, uint32_t seed, in
 void Egg(cairo_t *cr, double w, double) {
     cairo_new_path(cr);
     double cx = w / 2;
-    SmoothPath(cr, {{cx, 1}, {cx + 4.6, 5}, {cx + 6.3, 14}, {cx + 4.5, 21.5}, {cx, 22.8}, {cx - 4.5, 21.5},
-                    {cx - 6.3, 14}, {cx - 4.6, 5}});
+    SmoothPath(cr, {{cx, 1},
+                    {cx + 4.6, 5},
+                    {cx + 6.3, 14},
+                    {cx + 4.5, 21.5},
+                    {cx, 22.8},
+                    {cx - 4.5, 21.5},
+                    {cx - 6.3, 14},
+                    {cx - 4.6, 5}});
     ShadedFill(cr, Hex(0xb9d98a), kLightShip, 0.9);
     Random random(77);
     for (int i = 0; i < 7; ++i) {
-        Ellipse(cr, cx + random.Range(-3.5, 3.5), random.Range(6, 19), random.Range(0.7, 1.4),
-                random.Range(0.7, 1.4));
+        Ellipse(cr, cx + random.Range(-3.5, 3.5), random.Range(6, 19), random.Range(0.7, 1.4), random.Range(0.7, 1.4));
         SetColour(cr, Hex(0x5d7a35), 0.8);
         cairo_fill(cr);
     }
@@ -267,8 +272,12 @@ std::map<std::string, Painter> Painters() {
         }
         Ring(cr, cx, cy, r * 0.62, 3, kPlayerGlow, 0.25);
     };
-    p["shot_pellet"] = [](cairo_t *cr, double w, double h) { Capsule(cr, w / 2, 0.5, h - 0.5, w / 2 - 0.3, kWhite, kPlayerGlow); };
-    p["shot_bolt"] = [](cairo_t *cr, double w, double) { Capsule(cr, w / 2, 0.5, 17.5, w / 2 - 0.3, kWhite, Hex(0x3a8cff)); };
+    p["shot_pellet"] = [](cairo_t *cr, double w, double h) {
+        Capsule(cr, w / 2, 0.5, h - 0.5, w / 2 - 0.3, kWhite, kPlayerGlow);
+    };
+    p["shot_bolt"] = [](cairo_t *cr, double w, double) {
+        Capsule(cr, w / 2, 0.5, 17.5, w / 2 - 0.3, kWhite, Hex(0x3a8cff));
+    };
     p["shot_wave"] = [](cairo_t *cr, double w, double h) {
         // A crescent head with fading echoes below it.
         for (int i = 4; i >= 0; --i) {
@@ -307,8 +316,12 @@ std::map<std::string, Painter> Painters() {
         cairo_pattern_destroy(g);
         Glow(cr, w / 2, 5, 5, kWhite, kPlayerGlow, 1);
     };
-    p["shot_needle"] = [](cairo_t *cr, double w, double h) { Capsule(cr, w / 2, 0.5, h - 0.5, w / 2 - 0.5, kWhite, kViolet); };
-    p["arc_dot"] = [](cairo_t *cr, double w, double h) { Glow(cr, w / 2, h / 2, std::min(w, h) / 2 - 0.5, kWhite, Hex(0x5aa0ff)); };
+    p["shot_needle"] = [](cairo_t *cr, double w, double h) {
+        Capsule(cr, w / 2, 0.5, h - 0.5, w / 2 - 0.5, kWhite, kViolet);
+    };
+    p["arc_dot"] = [](cairo_t *cr, double w, double h) {
+        Glow(cr, w / 2, h / 2, std::min(w, h) / 2 - 0.5, kWhite, Hex(0x5aa0ff));
+    };
     p["charge_glow"] = [](cairo_t *cr, double w, double h) {
         Glow(cr, w / 2, h / 2, std::min(w, h) / 2 - 1, kWhite, kMagenta, 0.9);
         Star(cr, w / 2, h / 2, 4, std::min(w, h) / 2 - 2, 2.5, 0.3);
@@ -407,7 +420,9 @@ std::map<std::string, Painter> Painters() {
         cairo_pattern_destroy(g);
         cairo_restore(cr);
     };
-    p["halo26"] = [](cairo_t *cr, double w, double h) { Glow(cr, w / 2, h / 2, w / 2 - 0.5, kEnemyHot, kEnemyGlow, 0.9); };
+    p["halo26"] = [](cairo_t *cr, double w, double h) {
+        Glow(cr, w / 2, h / 2, w / 2 - 0.5, kEnemyHot, kEnemyGlow, 0.9);
+    };
     p["spark"] = [](cairo_t *cr, double w, double h) {
         Glow(cr, w / 2, h / 2, 3.3, kWhite, kEnemyHot);
         Star(cr, w / 2, h / 2, 4, 3.4, 0.8, 0);
@@ -445,9 +460,7 @@ std::map<std::string, Painter> Painters() {
         Flame(cr, w, h, kEnemyHot, kEnemyGlow);
         cairo_restore(cr);
     };
-    p["debris12"] = [](cairo_t *cr, double w, double h) {
-        TintedAlien(cr, w, h, 7, Hex(0xe0c0ff), 0.7);
-    };
+    p["debris12"] = [](cairo_t *cr, double w, double h) { TintedAlien(cr, w, h, 7, Hex(0xe0c0ff), 0.7); };
     p["debris13"] = [](cairo_t *cr, double, double) {
         cairo_new_path(cr);
         PolyPath(cr, {{8, 1}, {15, 6}, {13, 16}, {5, 13}, {2, 5}});
@@ -472,7 +485,8 @@ std::map<std::string, Painter> Painters() {
     p["debris18"] = [](cairo_t *cr, double w, double h) {
         double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 2;
         Glow(cr, cx, cy, r, Hex(0x402060), Hex(0x200830), 0.6);
-        for (int i = 0; i < 3; ++i) Ring(cr, cx, cy, r * (0.35 + i * 0.22), 5 - i, Mix(kViolet, kPlayerGlow, i / 2.0), 0.7);
+        for (int i = 0; i < 3; ++i)
+            Ring(cr, cx, cy, r * (0.35 + i * 0.22), 5 - i, Mix(kViolet, kPlayerGlow, i / 2.0), 0.7);
         Random random(18);
         for (int i = 0; i < 24; ++i) {
             double a = i * M_PI / 12 + random.Range(-0.1, 0.1), len = random.Range(0.55, 0.9) * r;
@@ -507,17 +521,18 @@ std::map<std::string, Painter> Painters() {
 }
 
 // Cells whose pixels belong to a bigger cell painted for both.
-const std::set<std::string> kPaintedByOthers = {"debris11", "debris15", "halo25", "debris17",
-                                                "proj12_cannon_blast"};
+const std::set<std::string> kPaintedByOthers = {"debris11", "debris15", "halo25", "debris17", "proj12_cannon_blast"};
 
-} // namespace
+}  // namespace
 
 std::vector<SheetCell> LoadSheetCells(const std::string &csvPath) {
     std::vector<SheetCell> cells;
     for (auto &row : ReadCsv(csvPath, 7))
-        cells.push_back({row[0], {CsvInt(row, 1, csvPath), CsvInt(row, 2, csvPath), CsvInt(row, 3, csvPath),
-                                  CsvInt(row, 4, csvPath)},
-                         row[5] == "additive", row[6] == "1"});
+        cells.push_back(
+            {row[0],
+             {CsvInt(row, 1, csvPath), CsvInt(row, 2, csvPath), CsvInt(row, 3, csvPath), CsvInt(row, 4, csvPath)},
+             row[5] == "additive",
+             row[6] == "1"});
     return cells;
 }
 
@@ -538,7 +553,7 @@ void MakeWeapons(const ArtPaths &paths) {
             std::exit(1);
         }
         Rect area = cell.rect;
-        if (cell.name == "cannon_glow") area = {117, 76, 157, 118}; // shared with the death ring
+        if (cell.name == "cannon_glow") area = {117, 76, 157, 118};  // shared with the death ring
         cairo_t *cr = sheet.cr;
         cairo_save(cr);
         cairo_rectangle(cr, area.x1, area.y1, area.Width(), area.Height());

@@ -65,8 +65,9 @@ void CheckName(const std::string &where, const LevelStore &store, CheckReport *r
         }
         report->errors.push_back(where + "name: characters the banner font cannot show: " + shown);
     }
-    if (width > 750) report->warnings.push_back(where + "name: the banner is " + std::to_string(width) +
-                                                " px wide, more than the 750 that stay centred");
+    if (width > 750)
+        report->warnings.push_back(where + "name: the banner is " + std::to_string(width) +
+                                   " px wide, more than the 750 that stay centred");
 }
 
 // The layer's path as the game samples it, after checking the segment count the
@@ -109,8 +110,7 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
     std::string where = name + ": ";
     CheckName(where, store, report);
     if (store.layerCount < 1 || store.layerCount > kLayerCount) {
-        report->errors.push_back(where + "layer count " + std::to_string(store.layerCount) +
-                                 " is outside 1..32");
+        report->errors.push_back(where + "layer count " + std::to_string(store.layerCount) + " is outside 1..32");
         if (store.layerCount < 1) return;
     }
     int layers = store.layerCount > kLayerCount ? kLayerCount : store.layerCount;
@@ -127,7 +127,8 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
         for (const AlienRecord &a : layer.aliens)
             if (a.type > 0 && a.active == 1) aliens++;
         if (aliens > 0 && !IsUsablePath(path))
-            report->errors.push_back(at + "holds aliens but has no path of two points or more: "
+            report->errors.push_back(at +
+                                     "holds aliens but has no path of two points or more: "
                                      "they never appear");
 
         for (int k = 0; k < kSlotCount; k++) {
@@ -146,8 +147,7 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
                 report->errors.push_back(slot + "size " + Number(a.width) + " x " + Number(a.height) +
                                          " differs from sprite " + std::to_string(frames->firstFrame) + "'s " +
                                          std::to_string(want.width) + " x " + std::to_string(want.height));
-            if (!(a.width < 780))
-                report->errors.push_back(slot + "width " + Number(a.width) + " must stay below 780");
+            if (!(a.width < 780)) report->errors.push_back(slot + "width " + Number(a.width) + " must stay below 780");
             if (TypeKeepsFileInsets(a.type) && a.insetLeft == 0 && a.insetRight == 0 && a.insetTop == 0 &&
                 a.insetBottom == 0)
                 report->warnings.push_back(slot + "no hit-box insets: the whole picture can be hit");
@@ -167,8 +167,8 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
                 const PathPoint &end = path.points[path.count - 1];
                 double ex = end.x - a.width / 2, ey = end.y - a.height / 2;
                 if (!OnScreen(ex, ey))
-                    report->errors.push_back(slot + "path end " + std::to_string(end.x) + "," +
-                                             std::to_string(end.y) + " is off screen for it: it vanishes "
+                    report->errors.push_back(slot + "path end " + std::to_string(end.x) + "," + std::to_string(end.y) +
+                                             " is off screen for it: it vanishes "
                                              "without a reward");
             }
         }
@@ -197,8 +197,7 @@ void CheckKamikazeImage(const std::string &name, const std::vector<uint8_t> &fil
     FreePathTable(&path);
 }
 
-void CheckCatalogue(const std::string &path, const std::string &root, const SpriteSizes &sizes,
-                    CheckReport *report) {
+void CheckCatalogue(const std::string &path, const std::string &root, const SpriteSizes &sizes, CheckReport *report) {
     std::vector<CatalogueEntry> entries;
     std::vector<std::string> problems;
     if (!ReadCatalogueSection(path, "DATA", &entries, &problems)) {

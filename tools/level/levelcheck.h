@@ -18,8 +18,7 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
                      CheckReport *report);
 void CheckKamikazeImage(const std::string &name, const std::vector<uint8_t> &file, CheckReport *report);
 // Also checks every level file it names, found below root (the program folder).
-void CheckCatalogue(const std::string &path, const std::string &root, const SpriteSizes &sizes,
-                    CheckReport *report);
+void CheckCatalogue(const std::string &path, const std::string &root, const SpriteSizes &sizes, CheckReport *report);
 
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *bytes);
-std::string DataPathToFile(const std::string &root, const std::string &dataPath); // '\' -> '/'
+std::string DataPathToFile(const std::string &root, const std::string &dataPath);  // '\' -> '/'

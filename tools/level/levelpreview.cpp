@@ -123,8 +123,7 @@ struct Canvas {
     }
 
     // An alien drawn as the game draws a hovering one: its sprite turned by 180.
-    void Alien(const SpriteSizes &sizes, int type, double left, double top, double w, double h,
-               const double *rgb) {
+    void Alien(const SpriteSizes &sizes, int type, double left, double top, double w, double h, const double *rgb) {
         const TypeFrames *frames = FramesOfType(type);
         cairo_surface_t *s = frames ? Picture(sizes.PicturePath(frames->firstFrame)) : nullptr;
         double x = kMargin + left, y = kMargin + top;
@@ -192,9 +191,8 @@ bool PreviewLevel(const std::vector<uint8_t> &file, const SpriteSizes &sizes, co
             c.Alien(sizes, a.type, left, top, a.width, a.height, rgb);
             c.Text(kMargin + left, kMargin + top - 2, std::to_string(l) + "." + std::to_string(queue), rgb);
         }
-        std::string legend = "layer " + std::to_string(l) + ": trigger " + std::to_string(layer.trigger) +
-                             ", " + std::to_string(queue) + " in queue, " + std::to_string(path.count) +
-                             " path points";
+        std::string legend = "layer " + std::to_string(l) + ": trigger " + std::to_string(layer.trigger) + ", " +
+                             std::to_string(queue) + " in queue, " + std::to_string(path.count) + " path points";
         c.Text(10, kHeight - 12 - 15.0 * (layers - 1 - l), legend, rgb);
         FreePathTable(&path);
     }

@@ -67,7 +67,7 @@ std::vector<std::string> Words(const std::string &line) {
 struct Compiler {
     SourceKind kind = SourceKind::Level;
     std::vector<uint8_t> image;
-    int layer = -1;          // the layer being written (always 0 in a kamikaze path)
+    int layer = -1;  // the layer being written (always 0 in a kamikaze path)
     int lineNumber = 0;
     std::string error;
 
@@ -199,8 +199,7 @@ struct Compiler {
     }
 };
 
-void AppendRawLines(std::ostringstream &out, const std::vector<uint8_t> &want,
-                    const std::vector<uint8_t> &have) {
+void AppendRawLines(std::ostringstream &out, const std::vector<uint8_t> &want, const std::vector<uint8_t> &have) {
     size_t i = 0;
     while (i < want.size()) {
         if (want[i] == have[i]) {
@@ -221,9 +220,9 @@ void AppendRawLines(std::ostringstream &out, const std::vector<uint8_t> &want,
 }
 
 std::string SegmentLine(const PathSegment &s) {
-    return "segment " + FormatDouble(s.p0x) + ' ' + FormatDouble(s.p0y) + "  " + FormatDouble(s.p1x) +
-           ' ' + FormatDouble(s.p1y) + "  " + FormatDouble(s.p2x) + ' ' + FormatDouble(s.p2y) + "  " +
-           FormatDouble(s.p3x) + ' ' + FormatDouble(s.p3y);
+    return "segment " + FormatDouble(s.p0x) + ' ' + FormatDouble(s.p0y) + "  " + FormatDouble(s.p1x) + ' ' +
+           FormatDouble(s.p1y) + "  " + FormatDouble(s.p2x) + ' ' + FormatDouble(s.p2y) + "  " + FormatDouble(s.p3x) +
+           ' ' + FormatDouble(s.p3y);
 }
 
 // Adds raw lines for whatever the statements did not reproduce.
@@ -255,8 +254,7 @@ bool PrintableName(const char *name, size_t *length) {
 
 }  // namespace
 
-bool CompileSource(const std::string &text, SourceKind *kind, std::vector<uint8_t> *image,
-                   std::string *error) {
+bool CompileSource(const std::string &text, SourceKind *kind, std::vector<uint8_t> *image, std::string *error) {
     Compiler c;
     std::istringstream in(text);
     std::string line;
@@ -328,8 +326,8 @@ std::string DecompileLevel(const std::vector<uint8_t> &file) {
                 out << "gap " << k << '\n';
                 continue;
             }
-            out << "alien " << k << ' ' << a.type << "  " << FormatFloat(a.targetX) << ' '
-                << FormatFloat(a.targetY) << "  " << FormatFloat(a.width) << ' ' << FormatFloat(a.height);
+            out << "alien " << k << ' ' << a.type << "  " << FormatFloat(a.targetX) << ' ' << FormatFloat(a.targetY)
+                << "  " << FormatFloat(a.width) << ' ' << FormatFloat(a.height);
             if (a.insetLeft != 0 || a.insetRight != 0 || a.insetTop != 0 || a.insetBottom != 0 ||
                 std::signbit(a.insetLeft) || std::signbit(a.insetRight) || std::signbit(a.insetTop) ||
                 std::signbit(a.insetBottom))

@@ -12,8 +12,7 @@ enum class SourceKind { Level, Kamikaze };
 
 // Compiles source text into a level image (238120 bytes) or a kamikaze path (7424).
 // On failure returns false with "line N: reason" in *error.
-bool CompileSource(const std::string &text, SourceKind *kind, std::vector<uint8_t> *image,
-                   std::string *error);
+bool CompileSource(const std::string &text, SourceKind *kind, std::vector<uint8_t> *image, std::string *error);
 
 // The text form of a level image (at least 238120 bytes; the rest is ignored) or of
 // a kamikaze path (up to 7424 bytes; the game reads missing bytes as zero).

@@ -9,25 +9,25 @@ namespace {
 
 // sprite number -> size the art is drawn at (sprite 0 is never used).
 const SpriteSize kBuiltIn[] = {
-    {0, 0},                                                   // 0
-    {32, 32}, {32, 32},                                       // 1-2 type 11
-    {56, 56}, {56, 56}, {56, 56}, {56, 56},                   // 3-6 type 7
-    {33, 62}, {33, 62}, {33, 62},                             // 7-9 type 6
-    {60, 50},                                                 // 10 type 2
-    {32, 32}, {32, 32}, {32, 32},                             // 11-13 types 3, 4, 5
-    {56, 60},                                                 // 14 type 10
-    {120, 120},                                               // 15 type 8
-    {108, 129},                                               // 16 type 9
-    {52, 70},                                                 // 17 type 12
-    {32, 32}, {32, 32}, {32, 32}, {32, 32},                   // 18-21 types 14, 15, 13
-    {58, 62}, {58, 62}, {58, 62},                             // 22-24 type 16
-    {96, 96}, {96, 96},                                       // 25-26 types 18, 19
-    {32, 32}, {32, 32},                                       // 27 type 17, 28 unused
-    {56, 56}, {56, 56}, {56, 56},                             // 29-31 type 20
-    {52, 70},                                                 // 32 type 21
-    {200, 190}, {200, 190}, {200, 190}, {200, 190},           // 33-36 type 22
-    {32, 32}, {32, 32},                                       // 37-38 types 23, 24
-    {160, 160},                                               // 39 type 25
+    {0, 0},                                          // 0
+    {32, 32},   {32, 32},                            // 1-2 type 11
+    {56, 56},   {56, 56},   {56, 56},   {56, 56},    // 3-6 type 7
+    {33, 62},   {33, 62},   {33, 62},                // 7-9 type 6
+    {60, 50},                                        // 10 type 2
+    {32, 32},   {32, 32},   {32, 32},                // 11-13 types 3, 4, 5
+    {56, 60},                                        // 14 type 10
+    {120, 120},                                      // 15 type 8
+    {108, 129},                                      // 16 type 9
+    {52, 70},                                        // 17 type 12
+    {32, 32},   {32, 32},   {32, 32},   {32, 32},    // 18-21 types 14, 15, 13
+    {58, 62},   {58, 62},   {58, 62},                // 22-24 type 16
+    {96, 96},   {96, 96},                            // 25-26 types 18, 19
+    {32, 32},   {32, 32},                            // 27 type 17, 28 unused
+    {56, 56},   {56, 56},   {56, 56},                // 29-31 type 20
+    {52, 70},                                        // 32 type 21
+    {200, 190}, {200, 190}, {200, 190}, {200, 190},  // 33-36 type 22
+    {32, 32},   {32, 32},                            // 37-38 types 23, 24
+    {160, 160},                                      // 39 type 25
 };
 
 std::string FolderOf(const std::string &path) {
@@ -39,8 +39,8 @@ std::string FolderOf(const std::string &path) {
 
 SpriteSizes::SpriteSizes() : sizes(std::begin(kBuiltIn), std::end(kBuiltIn)), paths(sizes.size()) {}
 
-bool ReadCatalogueSection(const std::string &path, const std::string &section,
-                          std::vector<CatalogueEntry> *entries, std::vector<std::string> *problems) {
+bool ReadCatalogueSection(const std::string &path, const std::string &section, std::vector<CatalogueEntry> *entries,
+                          std::vector<std::string> *problems) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::stringstream all;
@@ -102,8 +102,7 @@ bool SpriteSizes::LoadCatalogue(const std::string &iniPath, std::vector<std::str
         std::string picture = folder + "/" + e->value;
         DecodedImage image;
         if (!CommonDecodeImage(picture.c_str(), &image)) {
-            problems->push_back(iniPath + ": sprite " + std::to_string(n) + " (" + e->value +
-                                ") cannot be decoded");
+            problems->push_back(iniPath + ": sprite " + std::to_string(n) + " (" + e->value + ") cannot be decoded");
             continue;
         }
         sizes[n] = {image.width, image.height};

@@ -13,12 +13,12 @@ struct SpriteSize {
 
 class SpriteSizes {
 public:
-    SpriteSizes();                                   // the built-in sizes
+    SpriteSizes();  // the built-in sizes
     // Reads A1, A2, ... and decodes each picture; false when the file is unreadable.
     // Pictures that cannot be decoded keep their built-in size and are listed in *problems.
     bool LoadCatalogue(const std::string &iniPath, std::vector<std::string> *problems);
-    SpriteSize Of(int sprite) const;                 // 0 x 0 when unknown
-    std::string PicturePath(int sprite) const;       // empty when no catalogue names it
+    SpriteSize Of(int sprite) const;            // 0 x 0 when unknown
+    std::string PicturePath(int sprite) const;  // empty when no catalogue names it
     bool FromCatalogue() const { return fromCatalogue; }
 
 private:
@@ -33,6 +33,6 @@ struct CatalogueEntry {
     std::string key;
     std::string value;
 };
-bool ReadCatalogueSection(const std::string &path, const std::string &section,
-                          std::vector<CatalogueEntry> *entries, std::vector<std::string> *problems);
+bool ReadCatalogueSection(const std::string &path, const std::string &section, std::vector<CatalogueEntry> *entries,
+                          std::vector<std::string> *problems);
 const CatalogueEntry *FindEntry(const std::vector<CatalogueEntry> &entries, const std::string &key);

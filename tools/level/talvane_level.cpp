@@ -180,9 +180,8 @@ int Check(const Options &o) {
     for (const std::string &w : report.warnings) std::printf("warning: %s\n", w.c_str());
     for (const std::string &e : report.errors) std::printf("error: %s\n", e.c_str());
     std::printf("%zu file%s checked (%s sprite sizes): %zu error%s, %zu warning%s\n", o.files.size(),
-                o.files.size() == 1 ? "" : "s", sizes.FromCatalogue() ? "catalogue" : "built-in",
-                report.errors.size(), report.errors.size() == 1 ? "" : "s", report.warnings.size(),
-                report.warnings.size() == 1 ? "" : "s");
+                o.files.size() == 1 ? "" : "s", sizes.FromCatalogue() ? "catalogue" : "built-in", report.errors.size(),
+                report.errors.size() == 1 ? "" : "s", report.warnings.size(), report.warnings.size() == 1 ? "" : "s");
     return report.errors.empty() ? 0 : 1;
 }
 

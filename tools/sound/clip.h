@@ -13,8 +13,8 @@ struct Clip {
     int rate = 44100;
     int channels = 1;
     bool loop = false;
-    double bankVolume = 100;  // the volume the game plays it at, for the balance
-    double level = 0;         // dB above or below the shared loudness target
+    double bankVolume = 100;     // the volume the game plays it at, for the balance
+    double level = 0;            // dB above or below the shared loudness target
     std::vector<float> samples;  // interleaved, full scale = 1
 };
 
@@ -43,8 +43,8 @@ void Balance(Clip &clip, double targetDb);
 // codec pushed a peak over the ceiling. Fills the report from the written file.
 bool WriteClip(Clip &clip, const std::string &dir, ClipReport &report, std::string &error);
 
-constexpr double kCeilingDb = -1.0;  // no file may peak above this
-constexpr double kTargetDb = -24.0;  // loudness of an effect as heard in play
+constexpr double kCeilingDb = -1.0;       // no file may peak above this
+constexpr double kTargetDb = -24.0;       // loudness of an effect as heard in play
 constexpr double kMusicTargetDb = -20.0;  // music a little under the effects' peaks
 // The game's music stream refills 16384-byte halves: 4096 stereo 16-bit frames.
 constexpr int kStreamBlockFrames = 4096;

@@ -33,9 +33,15 @@ double Oscillator::Step(double freq, double rate) {
     double t = phase;
     double out = 0;
     switch (wave) {
-    case Wave::Sine: out = std::sin(2 * kPi * t); break;
-    case Wave::Triangle: out = 1.0 - 4.0 * std::fabs(t - 0.5); break;
-    case Wave::Saw: out = 2.0 * t - 1.0 - PolyBlep(t, dt); break;
+    case Wave::Sine:
+        out = std::sin(2 * kPi * t);
+        break;
+    case Wave::Triangle:
+        out = 1.0 - 4.0 * std::fabs(t - 0.5);
+        break;
+    case Wave::Saw:
+        out = 2.0 * t - 1.0 - PolyBlep(t, dt);
+        break;
     case Wave::Square: {
         out = t < duty ? 1.0 : -1.0;
         out += PolyBlep(t, dt);
@@ -82,9 +88,12 @@ double Filter::Step(double x) {
     ic1 = 2 * v1 - ic1;
     ic2 = 2 * v2 - ic2;
     switch (mode) {
-    case FilterMode::Low: return v2;
-    case FilterMode::Band: return v1;
-    case FilterMode::High: return x - k * v1 - v2;
+    case FilterMode::Low:
+        return v2;
+    case FilterMode::Band:
+        return v1;
+    case FilterMode::High:
+        return x - k * v1 - v2;
     }
     return v2;
 }
@@ -125,8 +134,8 @@ double Curve::At(double u) const {
     return a + (b - a) * f;
 }
 
-void Echo(std::vector<float> &left, std::vector<float> &right, double rate, double time,
-          double feedback, double mix, bool pingPong) {
+void Echo(std::vector<float> &left, std::vector<float> &right, double rate, double time, double feedback, double mix,
+          bool pingPong) {
     size_t length = std::max<size_t>(1, static_cast<size_t>(time * rate));
     std::vector<float> dl(length, 0.0f), dr(length, 0.0f);
     double dampL = 0, dampR = 0;
@@ -172,18 +181,15 @@ struct Allpass {
         return b - x;
     }
 };
-void ReverbChannel(const std::vector<float> &inLeft, const std::vector<float> &inRight,
-                   std::vector<float> &out, double rate, double size, double damping,
-                   int spread) {
+void ReverbChannel(const std::vector<float> &inLeft, const std::vector<float> &inRight, std::vector<float> &out,
+                   double rate, double size, double damping, int spread) {
     static const int kCombs[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
     static const int kAllpasses[] = {556, 441, 341, 225};
     double scale = rate / 44100.0;
     Comb combs[8];
     Allpass allpasses[4];
-    for (int i = 0; i < 8; ++i)
-        combs[i].line.assign(static_cast<size_t>((kCombs[i] + spread) * scale), 0.0f);
-    for (int i = 0; i < 4; ++i)
-        allpasses[i].line.assign(static_cast<size_t>((kAllpasses[i] + spread) * scale), 0.0f);
+    for (int i = 0; i < 8; ++i) combs[i].line.assign(static_cast<size_t>((kCombs[i] + spread) * scale), 0.0f);
+    for (int i = 0; i < 4; ++i) allpasses[i].line.assign(static_cast<size_t>((kAllpasses[i] + spread) * scale), 0.0f);
     out.assign(inLeft.size(), 0.0f);
     for (size_t i = 0; i < inLeft.size(); ++i) {
         double x = (inLeft[i] + inRight[i]) * 0.015;
@@ -195,9 +201,8 @@ void ReverbChannel(const std::vector<float> &inLeft, const std::vector<float> &i
 }
 }  // namespace
 
-void Reverb(const std::vector<float> &inLeft, const std::vector<float> &inRight,
-            std::vector<float> &outLeft, std::vector<float> &outRight, double rate,
-            double size, double damping) {
+void Reverb(const std::vector<float> &inLeft, const std::vector<float> &inRight, std::vector<float> &outLeft,
+            std::vector<float> &outRight, double rate, double size, double damping) {
     ReverbChannel(inLeft, inRight, outLeft, rate, size, damping, 0);
     ReverbChannel(inLeft, inRight, outRight, rate, size, damping, 23);
 }

@@ -64,14 +64,13 @@ struct Curve {
 };
 
 // Stereo echo with a damped feedback path; times in seconds.
-void Echo(std::vector<float> &left, std::vector<float> &right, double rate, double time,
-          double feedback, double mix, bool pingPong);
+void Echo(std::vector<float> &left, std::vector<float> &right, double rate, double time, double feedback, double mix,
+          bool pingPong);
 
 // Room reverb: parallel damped combs into allpasses, one set per channel with
 // slightly different lengths for width. Returns the wet signal only.
-void Reverb(const std::vector<float> &inLeft, const std::vector<float> &inRight,
-            std::vector<float> &outLeft, std::vector<float> &outRight, double rate,
-            double size, double damping);
+void Reverb(const std::vector<float> &inLeft, const std::vector<float> &inRight, std::vector<float> &outLeft,
+            std::vector<float> &outRight, double rate, double size, double damping);
 
 void BlockDc(std::vector<float> &samples, double rate);  // high-pass at 18 Hz
 

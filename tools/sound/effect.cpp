@@ -97,9 +97,12 @@ struct Effect {
 };
 
 bool ParseWave(const std::string &name, Wave *wave) {
-    static const struct { const char *name; Wave wave; } kWaves[] = {
-        {"sine", Wave::Sine},   {"triangle", Wave::Triangle}, {"saw", Wave::Saw},
-        {"square", Wave::Square}, {"noise", Wave::Noise},     {"crackle", Wave::Crackle},
+    static const struct {
+        const char *name;
+        Wave wave;
+    } kWaves[] = {
+        {"sine", Wave::Sine},     {"triangle", Wave::Triangle}, {"saw", Wave::Saw},
+        {"square", Wave::Square}, {"noise", Wave::Noise},       {"crackle", Wave::Crackle},
     };
     for (const auto &w : kWaves)
         if (name == w.name) {
@@ -140,16 +143,26 @@ bool ParseLayer(const std::vector<std::string> &t, Layer &layer, std::string &wh
         };
         double v[3];
         bool ok = true;
-        if (key == "at") ok = numbers(1, &layer.at);
-        else if (key == "dur") ok = numbers(1, &layer.duration);
-        else if (key == "amp") ok = numbers(1, &layer.amp);
-        else if (key == "duty") ok = numbers(1, &layer.duty);
-        else if (key == "q") ok = numbers(1, &layer.resonance);
-        else if (key == "freq") ok = curve(&layer.freq);
-        else if (key == "lp") ok = curve(&layer.lowpass);
-        else if (key == "hp") ok = curve(&layer.highpass);
-        else if (key == "bp") ok = curve(&layer.bandpass);
-        else if (key == "lin") layer.env.linear = true;
+        if (key == "at")
+            ok = numbers(1, &layer.at);
+        else if (key == "dur")
+            ok = numbers(1, &layer.duration);
+        else if (key == "amp")
+            ok = numbers(1, &layer.amp);
+        else if (key == "duty")
+            ok = numbers(1, &layer.duty);
+        else if (key == "q")
+            ok = numbers(1, &layer.resonance);
+        else if (key == "freq")
+            ok = curve(&layer.freq);
+        else if (key == "lp")
+            ok = curve(&layer.lowpass);
+        else if (key == "hp")
+            ok = curve(&layer.highpass);
+        else if (key == "bp")
+            ok = curve(&layer.bandpass);
+        else if (key == "lin")
+            layer.env.linear = true;
         else if (key == "env") {
             ok = numbers(3, v);
             layer.env.attack = std::max(v[0], 0.0005);
@@ -175,7 +188,8 @@ bool ParseLayer(const std::vector<std::string> &t, Layer &layer, std::string &wh
         } else if (key == "seed") {
             ok = numbers(1, v);
             layer.seed = static_cast<uint32_t>(v[0]);
-        } else if (key == "step") ok = numbers(1, &layer.noteStep);
+        } else if (key == "step")
+            ok = numbers(1, &layer.noteStep);
         else if (key == "notes") {
             if (i + 1 >= t.size()) {
                 why = "notes needs a list like c5,e5,g5";
@@ -184,7 +198,8 @@ bool ParseLayer(const std::vector<std::string> &t, Layer &layer, std::string &wh
             std::stringstream list(t[++i]);
             for (std::string n; std::getline(list, n, ',');) {
                 int midi = 0;
-                if (n == "-") midi = -1;  // a rest
+                if (n == "-")
+                    midi = -1;  // a rest
                 else if (ParseNoteName(n.c_str(), &midi) != static_cast<int>(n.size())) {
                     why = "bad note '" + n + "'";
                     return false;
@@ -223,8 +238,10 @@ bool ParseEffect(const std::string &path, Effect &fx, Clip &clip, std::string &e
         bool ok = true;
         if (t[0] == "file") {
             ok = t.size() == 2;
-            if (ok) clip.name = t[1];
-            else why = "file needs a name";
+            if (ok)
+                clip.name = t[1];
+            else
+                why = "file needs a name";
         } else if (t[0] == "length") {
             ok = take(1);
             fx.length = v[0];
@@ -277,8 +294,8 @@ bool ParseEffect(const std::string &path, Effect &fx, Clip &clip, std::string &e
 }
 
 // One note (or the whole layer when it has no note list) added into out.
-void RenderVoice(const Layer &layer, double start, double duration, double freqScale,
-                 uint32_t seed, std::vector<double> &out, double rate) {
+void RenderVoice(const Layer &layer, double start, double duration, double freqScale, uint32_t seed,
+                 std::vector<double> &out, double rate) {
     Envelope env = layer.env;
     if (!layer.hasEnv) {
         env.attack = 0.002;
@@ -298,8 +315,8 @@ void RenderVoice(const Layer &layer, double start, double duration, double freqS
         osc.duty = layer.duty;
         osc.rng = Rng(seed * 7919u + u * 104729u + 1);
         osc.phase = layer.unison > 1 ? u / static_cast<double>(layer.unison) : 0.0;
-        double detune = layer.unison > 1
-            ? std::pow(2.0, layer.detuneCents * (u / (layer.unison - 1.0) - 0.5) / 1200.0) : 1.0;
+        double detune =
+            layer.unison > 1 ? std::pow(2.0, layer.detuneCents * (u / (layer.unison - 1.0) - 0.5) / 1200.0) : 1.0;
         lp = hp = bp = Filter{};
         lp.mode = FilterMode::Low;
         hp.mode = FilterMode::High;
@@ -313,8 +330,7 @@ void RenderVoice(const Layer &layer, double start, double duration, double freqS
                 if (!layer.bandpass.points.empty()) bp.Set(layer.bandpass.At(u01), layer.resonance, rate);
             }
             double f = layer.freq.At(u01) * freqScale * detune;
-            if (layer.vibDepth != 0)
-                f *= std::pow(2.0, layer.vibDepth * std::sin(2 * kPi * layer.vibRate * t) / 12.0);
+            if (layer.vibDepth != 0) f *= std::pow(2.0, layer.vibDepth * std::sin(2 * kPi * layer.vibRate * t) / 12.0);
             if (layer.fmIndex != 0) f += layer.fmIndex * f * fm.Step(f * layer.fmRatio, rate);
             double x = osc.Step(std::max(f, 0.0), rate);
             if (!layer.lowpass.points.empty()) x = lp.Step(x);
@@ -340,8 +356,7 @@ bool RenderEffect(const std::string &path, Clip &clip, std::string &error) {
     std::vector<double> mix(total, 0.0);
     for (size_t n = 0; n < fx.layers.size(); ++n) {
         const Layer &layer = fx.layers[n];
-        double duration = layer.duration > 0 ? layer.duration
-                                             : (lead + fx.length + fade) - layer.at;
+        double duration = layer.duration > 0 ? layer.duration : (lead + fx.length + fade) - layer.at;
         if (layer.notes.empty()) {
             RenderVoice(layer, layer.at, duration, 1.0, layer.seed + n, mix, rate);
             continue;
@@ -349,8 +364,8 @@ bool RenderEffect(const std::string &path, Clip &clip, std::string &error) {
         for (size_t k = 0; k < layer.notes.size(); ++k) {
             if (layer.notes[k] < 0) continue;
             double scale = NoteFrequency(layer.notes[k]) / layer.freq.At(0);
-            RenderVoice(layer, layer.at + k * layer.noteStep, layer.noteStep, scale,
-                        layer.seed + n * 31 + k, mix, rate);
+            RenderVoice(layer, layer.at + k * layer.noteStep, layer.noteStep, scale, layer.seed + n * 31 + k, mix,
+                        rate);
         }
     }
     std::vector<float> left(total), right(total);

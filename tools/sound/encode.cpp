@@ -112,8 +112,7 @@ bool EncodeOgg(const Clip &clip, float quality, std::vector<unsigned char> &out)
         if (chunk > 0) {
             float **buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(chunk));
             for (size_t i = 0; i < chunk; ++i)
-                for (int c = 0; c < clip.channels; ++c)
-                    buffer[c][i] = clip.samples[(done + i) * clip.channels + c];
+                for (int c = 0; c < clip.channels; ++c) buffer[c][i] = clip.samples[(done + i) * clip.channels + c];
             done += chunk;
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(chunk));
@@ -186,8 +185,9 @@ void Measure(const Clip &pcm, const Clip &clip, size_t bytes, ClipReport &report
     report.playedDb = report.loudnessDb + BankAttenuationDb(clip.bankVolume);
     report.joinJump = 0;
     for (int c = 0; c < pcm.channels && frames > 0; ++c)
-        report.joinJump = std::max(report.joinJump, static_cast<double>(std::fabs(
-            pcm.samples[(frames - 1) * pcm.channels + c] - pcm.samples[c])));
+        report.joinJump =
+            std::max(report.joinJump,
+                     static_cast<double>(std::fabs(pcm.samples[(frames - 1) * pcm.channels + c] - pcm.samples[c])));
 }
 
 // What the game hears at the ends of the written file: a one-shot must start

@@ -33,11 +33,11 @@ struct Instrument {
 };
 
 struct Chord {
-    int root = 0;               // pitch class 0..11, c = 0
-    std::vector<int> tones;     // semitones above the root
+    int root = 0;            // pitch class 0..11, c = 0
+    std::vector<int> tones;  // semitones above the root
 };
 
-struct PartUse {                // which patterns an instrument plays, bar by bar
+struct PartUse {  // which patterns an instrument plays, bar by bar
     std::string instrument;
     std::vector<std::pair<std::string, int>> sequence;  // pattern, times
 };
@@ -48,7 +48,9 @@ struct Section {
     std::vector<PartUse> parts;
 };
 
-struct Beat { std::map<char, std::string> lines; };
+struct Beat {
+    std::map<char, std::string> lines;
+};
 
 struct Score {
     double tempo = 120, swing = 0;
@@ -64,10 +66,13 @@ struct Score {
 
 bool ParseChord(const std::string &text, Chord *chord) {
     static const char *kNames = "c d ef g a b";
-    static const struct { const char *quality; std::vector<int> tones; } kQualities[] = {
-        {"", {0, 4, 7}},        {"m", {0, 3, 7}},     {"5", {0, 7}},
-        {"sus2", {0, 2, 7}},    {"sus4", {0, 5, 7}},  {"7", {0, 4, 7, 10}},
-        {"m7", {0, 3, 7, 10}},  {"maj7", {0, 4, 7, 11}}, {"dim", {0, 3, 6}},
+    static const struct {
+        const char *quality;
+        std::vector<int> tones;
+    } kQualities[] = {
+        {"", {0, 4, 7}},         {"m", {0, 3, 7}},         {"5", {0, 7}},
+        {"sus2", {0, 2, 7}},     {"sus4", {0, 5, 7}},      {"7", {0, 4, 7, 10}},
+        {"m7", {0, 3, 7, 10}},   {"maj7", {0, 4, 7, 11}},  {"dim", {0, 3, 6}},
         {"add9", {0, 4, 7, 14}}, {"madd9", {0, 3, 7, 14}},
     };
     if (text.empty()) return false;
@@ -96,12 +101,18 @@ bool StepNotes(const std::string &token, const Chord &chord, int octave, std::ve
     int base = 12 * (octave + 1) + chord.root;
     int n = static_cast<int>(chord.tones.size());
     int third = n > 1 && chord.tones[1] < 7 ? chord.tones[1] : 4;
-    if (token == "r") notes.push_back(base);
-    else if (token == "f") notes.push_back(base + 7);
-    else if (token == "t") notes.push_back(base + third);
-    else if (token == "o") notes.push_back(base + 12);
-    else if (token == "l") notes.push_back(base - 12);
-    else if (token == "c") for (int t : chord.tones) notes.push_back(base + t);
+    if (token == "r")
+        notes.push_back(base);
+    else if (token == "f")
+        notes.push_back(base + 7);
+    else if (token == "t")
+        notes.push_back(base + third);
+    else if (token == "o")
+        notes.push_back(base + 12);
+    else if (token == "l")
+        notes.push_back(base - 12);
+    else if (token == "c")
+        for (int t : chord.tones) notes.push_back(base + t);
     else if (token.size() == 1 && token[0] >= '1' && token[0] <= '9') {
         int k = token[0] - '1';
         notes.push_back(base + chord.tones[k % n] + 12 * (k / n));
@@ -190,11 +201,26 @@ std::vector<float> DrumSound(char piece, double rate, uint32_t seed, double tune
     f1.mode = FilterMode::High;
     f2.mode = FilterMode::Band;
     switch (piece) {
-    case 'h': f1.Set(7000, 0.1, rate); f2.Set(8000, 0.3, rate); break;
-    case 'o': f1.Set(6000, 0.1, rate); f2.Set(7500, 0.3, rate); break;
-    case 'c': f1.Set(4000, 0.0, rate); f2.Set(7000, 0.1, rate); break;
-    case 's': f1.Set(1200, 0.1, rate); f2.Set(3500, 0.2, rate); break;
-    default: f1.Set(3000, 0, rate); f2.Set(4000, 0.2, rate); break;
+    case 'h':
+        f1.Set(7000, 0.1, rate);
+        f2.Set(8000, 0.3, rate);
+        break;
+    case 'o':
+        f1.Set(6000, 0.1, rate);
+        f2.Set(7500, 0.3, rate);
+        break;
+    case 'c':
+        f1.Set(4000, 0.0, rate);
+        f2.Set(7000, 0.1, rate);
+        break;
+    case 's':
+        f1.Set(1200, 0.1, rate);
+        f2.Set(3500, 0.2, rate);
+        break;
+    default:
+        f1.Set(3000, 0, rate);
+        f2.Set(4000, 0.2, rate);
+        break;
     }
     for (size_t i = 0; i < n; ++i) {
         double t = i / rate / decay, x = 0;
@@ -213,10 +239,17 @@ std::vector<float> DrumSound(char piece, double rate, uint32_t seed, double tune
             break;
         }
         // Cymbals sit low: bright noise reads loud long before it measures loud.
-        case 'h': x = (f1.Step(w) * 0.12 + f2.Step(w) * 0.2) * std::exp(-t / 0.025); break;
-        case 'o': x = (f1.Step(w) * 0.12 + f2.Step(w) * 0.2) * std::exp(-t / 0.12); break;
-        case 'c': x = (f1.Step(w) * 0.3 + f2.Step(w) * 0.2) * std::exp(-t / 0.5); break;
-        case 't': case 'u': {
+        case 'h':
+            x = (f1.Step(w) * 0.12 + f2.Step(w) * 0.2) * std::exp(-t / 0.025);
+            break;
+        case 'o':
+            x = (f1.Step(w) * 0.12 + f2.Step(w) * 0.2) * std::exp(-t / 0.12);
+            break;
+        case 'c':
+            x = (f1.Step(w) * 0.3 + f2.Step(w) * 0.2) * std::exp(-t / 0.5);
+            break;
+        case 't':
+        case 'u': {
             double top = piece == 't' ? 190 : 120;
             x = tone.Step(top * tune * (0.75 + 0.25 * std::exp(-t / 0.05)), rate) * std::exp(-t / 0.2);
             x += f2.Step(w) * std::exp(-t / 0.01) * 0.2;
@@ -246,15 +279,24 @@ bool Fail(std::string &error, const std::string &path, int line, const std::stri
 }
 
 bool ParseInstrument(const std::vector<std::string> &t, Instrument &inst, std::string &why) {
-    if (t.size() < 3) { why = "inst needs a name and a wave (or drums)"; return false; }
+    if (t.size() < 3) {
+        why = "inst needs a name and a wave (or drums)";
+        return false;
+    }
     size_t i = 2;
     if (t[2] != "drums") {
         static const char *kWaves[] = {"sine", "triangle", "saw", "square", "noise"};
         static const Wave kWaveIds[] = {Wave::Sine, Wave::Triangle, Wave::Saw, Wave::Square, Wave::Noise};
         bool found = false;
         for (int w = 0; w < 5; ++w)
-            if (t[2] == kWaves[w]) { inst.wave = kWaveIds[w]; found = true; }
-        if (!found) { why = "unknown wave '" + t[2] + "'"; return false; }
+            if (t[2] == kWaves[w]) {
+                inst.wave = kWaveIds[w];
+                found = true;
+            }
+        if (!found) {
+            why = "unknown wave '" + t[2] + "'";
+            return false;
+        }
         i = 3;
     } else {
         inst.drums = true;
@@ -263,12 +305,18 @@ bool ParseInstrument(const std::vector<std::string> &t, Instrument &inst, std::s
     }
     for (; i < t.size(); ++i) {
         const std::string &key = t[i];
-        if (i + 1 >= t.size()) { why = key + " needs a value"; return false; }
+        if (i + 1 >= t.size()) {
+            why = key + " needs a value";
+            return false;
+        }
         std::vector<double> v;
         std::stringstream list(t[++i]);
         for (std::string part; std::getline(list, part, ',');) {
             double x;
-            if (!ParseNumber(part, &x)) { why = key + ": bad number '" + part + "'"; return false; }
+            if (!ParseNumber(part, &x)) {
+                why = key + ": bad number '" + part + "'";
+                return false;
+            }
             v.push_back(x);
         }
         auto need = [&](size_t n) {
@@ -277,24 +325,73 @@ bool ParseInstrument(const std::vector<std::string> &t, Instrument &inst, std::s
             return false;
         };
         bool ok = true;
-        if (key == "oct") { ok = need(1); inst.octave = static_cast<int>(v[0]); }
-        else if (key == "duty") { ok = need(1); inst.duty = v[0]; }
-        else if (key == "unison") { ok = need(2); if (ok) { inst.unison = std::clamp(static_cast<int>(v[0]), 1, 8); inst.detune = v[1]; } }
-        else if (key == "wide") { ok = need(1); inst.wide = v[0]; }
-        else if (key == "cut") { ok = need(1); inst.cutoff = v[0]; }
-        else if (key == "q") { ok = need(1); inst.resonance = v[0]; }
-        else if (key == "fenv") { ok = need(2); if (ok) { inst.filterEnv = v[0]; inst.filterDecay = std::max(v[1], 1e-3); } }
-        else if (key == "track") { ok = need(1); inst.track = v[0]; }
-        else if (key == "env") { ok = need(4); if (ok) inst.env = Adsr{std::max(v[0], 5e-4), v[1], v[2], std::max(v[3], 5e-3)}; }
-        else if (key == "gain") { ok = need(1); inst.gain = v[0]; }
-        else if (key == "pan") { ok = need(1); inst.pan = std::clamp(v[0], -1.0, 1.0); }
-        else if (key == "echo") { ok = need(1); inst.echo = v[0]; }
-        else if (key == "verb") { ok = need(1); inst.verb = v[0]; }
-        else if (key == "duck") { ok = need(1); inst.duck = v[0]; }
-        else if (key == "sub") { ok = need(1); inst.sub = v[0]; }
-        else if (key == "vib") { ok = need(2); if (ok) { inst.vibRate = v[0]; inst.vibDepth = v[1]; } }
-        else if (key == "kit") { ok = need(2); if (ok) { inst.kitTune = std::clamp(v[0], 0.25, 4.0); inst.kitDecay = std::clamp(v[1], 0.25, 4.0); } }
-        else { why = "unknown instrument key '" + key + "'"; return false; }
+        if (key == "oct") {
+            ok = need(1);
+            inst.octave = static_cast<int>(v[0]);
+        } else if (key == "duty") {
+            ok = need(1);
+            inst.duty = v[0];
+        } else if (key == "unison") {
+            ok = need(2);
+            if (ok) {
+                inst.unison = std::clamp(static_cast<int>(v[0]), 1, 8);
+                inst.detune = v[1];
+            }
+        } else if (key == "wide") {
+            ok = need(1);
+            inst.wide = v[0];
+        } else if (key == "cut") {
+            ok = need(1);
+            inst.cutoff = v[0];
+        } else if (key == "q") {
+            ok = need(1);
+            inst.resonance = v[0];
+        } else if (key == "fenv") {
+            ok = need(2);
+            if (ok) {
+                inst.filterEnv = v[0];
+                inst.filterDecay = std::max(v[1], 1e-3);
+            }
+        } else if (key == "track") {
+            ok = need(1);
+            inst.track = v[0];
+        } else if (key == "env") {
+            ok = need(4);
+            if (ok) inst.env = Adsr{std::max(v[0], 5e-4), v[1], v[2], std::max(v[3], 5e-3)};
+        } else if (key == "gain") {
+            ok = need(1);
+            inst.gain = v[0];
+        } else if (key == "pan") {
+            ok = need(1);
+            inst.pan = std::clamp(v[0], -1.0, 1.0);
+        } else if (key == "echo") {
+            ok = need(1);
+            inst.echo = v[0];
+        } else if (key == "verb") {
+            ok = need(1);
+            inst.verb = v[0];
+        } else if (key == "duck") {
+            ok = need(1);
+            inst.duck = v[0];
+        } else if (key == "sub") {
+            ok = need(1);
+            inst.sub = v[0];
+        } else if (key == "vib") {
+            ok = need(2);
+            if (ok) {
+                inst.vibRate = v[0];
+                inst.vibDepth = v[1];
+            }
+        } else if (key == "kit") {
+            ok = need(2);
+            if (ok) {
+                inst.kitTune = std::clamp(v[0], 0.25, 4.0);
+                inst.kitDecay = std::clamp(v[1], 0.25, 4.0);
+            }
+        } else {
+            why = "unknown instrument key '" + key + "'";
+            return false;
+        }
         if (!ok) return false;
     }
     return true;
@@ -309,9 +406,7 @@ bool ParseScore(const std::string &path, Score &score, Clip &clip, std::string &
         int line = numbers[n];
         const std::string &what = t[0];
         double v = 0;
-        auto number = [&](double *out) {
-            return t.size() == 2 && ParseNumber(t[1], out);
-        };
+        auto number = [&](double *out) { return t.size() == 2 && ParseNumber(t[1], out); };
         if (what == "file") {
             if (t.size() != 2) return Fail(error, path, line, "file needs a name");
             clip.name = t[1];
@@ -328,8 +423,13 @@ bool ParseScore(const std::string &path, Score &score, Clip &clip, std::string &
             double a, b;
             if (t.size() != 3 || !ParseNumber(t[1], &a) || !ParseNumber(t[2], &b))
                 return Fail(error, path, line, what + " needs two numbers");
-            if (what == "echo") { score.echoBeats = a; score.echoFeedback = b; }
-            else { score.verbSize = a; score.verbDamp = b; }
+            if (what == "echo") {
+                score.echoBeats = a;
+                score.echoFeedback = b;
+            } else {
+                score.verbSize = a;
+                score.verbDamp = b;
+            }
         } else if (what == "inst") {
             if (t.size() < 2) return Fail(error, path, line, "inst needs a name");
             Instrument inst;
@@ -381,10 +481,12 @@ bool ParseScore(const std::string &path, Score &score, Clip &clip, std::string &
             if (!ParseNumber(t[2], &v) || v < 1) return Fail(error, path, line, "bad bar count");
             s.bars = static_cast<int>(v);
             s.chords = t[3];
-            if (!score.progressions.count(s.chords)) return Fail(error, path, line, "unknown chords '" + s.chords + "'");
+            if (!score.progressions.count(s.chords))
+                return Fail(error, path, line, "unknown chords '" + s.chords + "'");
             for (size_t i = 4; i < t.size(); ++i) {
                 size_t colon = t[i].find(':');
-                if (colon == std::string::npos) return Fail(error, path, line, "part '" + t[i] + "' needs inst:pattern");
+                if (colon == std::string::npos)
+                    return Fail(error, path, line, "part '" + t[i] + "' needs inst:pattern");
                 PartUse use;
                 use.instrument = t[i].substr(0, colon);
                 if (!score.instruments.count(use.instrument))
@@ -398,7 +500,7 @@ bool ParseScore(const std::string &path, Score &score, Clip &clip, std::string &
                         item.erase(star);
                     }
                     bool known = score.instruments[use.instrument].drums ? score.beats.count(item) > 0
-                                                                          : score.patterns.count(item) > 0;
+                                                                         : score.patterns.count(item) > 0;
                     if (!known) return Fail(error, path, line, "unknown pattern '" + item + "'");
                     use.sequence.emplace_back(item, times);
                 }
@@ -479,8 +581,7 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
                         for (const auto &[piece, hitsLine] : score.beats[pattern].lines)
                             length = std::max(length, static_cast<int>(hitsLine.size()));
                     int patternBars = std::max(1, (length + score.steps - 1) / score.steps);
-                    for (int k = 0; k < times * patternBars; ++k)
-                        barPattern.emplace_back(pattern, k % patternBars);
+                    for (int k = 0; k < times * patternBars; ++k) barPattern.emplace_back(pattern, k % patternBars);
                 }
             std::vector<size_t> openNotes;
             for (int bar = 0; bar < section.bars; ++bar) {
@@ -515,12 +616,15 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
                     }
                     openNotes.clear();
                     if (token == ".") continue;
-                    const Chord &chord = chordsInBar[std::min(chordsInBar.size() - 1,
-                        static_cast<size_t>(step * chordsInBar.size() / score.steps))];
+                    const Chord &chord = chordsInBar[std::min(
+                        chordsInBar.size() - 1, static_cast<size_t>(step * chordsInBar.size() / score.steps))];
                     std::vector<int> midis;
                     std::string plain = token;
                     double velocity = 0.8;
-                    if (!plain.empty() && plain.back() == '!') { velocity = 1.0; plain.pop_back(); }
+                    if (!plain.empty() && plain.back() == '!') {
+                        velocity = 1.0;
+                        plain.pop_back();
+                    }
                     if (!StepNotes(plain, chord, inst.octave, midis)) {
                         error = path + ": pattern " + pattern + ": bad step '" + token + "'";
                         return false;
@@ -536,8 +640,8 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
         barAt += section.bars;
     }
 
-    std::vector<float> dryL(total, 0.0f), dryR(total, 0.0f), echoL(total, 0.0f), echoR(total, 0.0f),
-        verbL(total, 0.0f), verbR(total, 0.0f);
+    std::vector<float> dryL(total, 0.0f), dryR(total, 0.0f), echoL(total, 0.0f), echoR(total, 0.0f), verbL(total, 0.0f),
+        verbR(total, 0.0f);
     // Side-chain: the kick pushes the pads and bass down, the pulse of this style.
     std::vector<float> duck(total, 0.0f);
     for (double k : kicks) {
@@ -554,9 +658,10 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
             std::map<char, std::vector<std::vector<float>>> kit;
             for (char piece : std::string("kshoctup"))
                 for (int variant = 0; variant < 4; ++variant)
-                    kit[piece].push_back(DrumSound(piece, rate, 1000 + piece * 10 + variant, inst.kitTune, inst.kitDecay));
-            static const std::map<char, double> kPan = {{'h', 0.25}, {'o', 0.25}, {'t', -0.3}, {'u', 0.3},
-                                                        {'c', -0.2}, {'p', 0.1}};
+                    kit[piece].push_back(
+                        DrumSound(piece, rate, 1000 + piece * 10 + variant, inst.kitTune, inst.kitDecay));
+            static const std::map<char, double> kPan = {{'h', 0.25}, {'o', 0.25}, {'t', -0.3},
+                                                        {'u', 0.3},  {'c', -0.2}, {'p', 0.1}};
             int count = 0;
             for (const auto &[piece, note] : hits[name]) {
                 const auto &sound = kit[piece][count++ % 4];

@@ -37,17 +37,18 @@ void WriteSheet(const std::string &path, std::vector<ClipReport> reports) {
     });
     FILE *f = std::fopen(path.c_str(), "w");
     if (!f) return;
-    std::fprintf(f, "Listening sheet: every sound and music file of data/audio, as written.\n"
-                    "peak: highest sample (dBFS). loud: highest 400 ms ear-weighted RMS of the file (dB).\n"
-                    "in play: loud at the volume the game plays it at. join: jump from the last\n"
-                    "sample to the first (full scale 1), what a loop or a rewound stream hears.\n\n");
-    std::fprintf(f, "%-20s %-6s %6s %2s %7s %6s %6s %7s %6s  %s\n", "file", "kind", "rate", "ch",
-                 "length", "peak", "loud", "in play", "join", "what it is");
+    std::fprintf(f,
+                 "Listening sheet: every sound and music file of data/audio, as written.\n"
+                 "peak: highest sample (dBFS). loud: highest 400 ms ear-weighted RMS of the file (dB).\n"
+                 "in play: loud at the volume the game plays it at. join: jump from the last\n"
+                 "sample to the first (full scale 1), what a loop or a rewound stream hears.\n\n");
+    std::fprintf(f, "%-20s %-6s %6s %2s %7s %6s %6s %7s %6s  %s\n", "file", "kind", "rate", "ch", "length", "peak",
+                 "loud", "in play", "join", "what it is");
     for (const ClipReport &r : reports) {
         const char *kind = r.channels == 2 ? "music" : r.loop ? "loop" : "once";
-        std::fprintf(f, "%-20s %-6s %6d %2d %6.2fs %6.1f %6.1f %7.1f %6.4f  %s\n", r.name.c_str(), kind,
-                     r.rate, r.channels, r.seconds, r.peakDb, r.loudnessDb,
-                     r.channels == 2 ? r.loudnessDb : r.playedDb, r.joinJump, r.about.c_str());
+        std::fprintf(f, "%-20s %-6s %6d %2d %6.2fs %6.1f %6.1f %7.1f %6.4f  %s\n", r.name.c_str(), kind, r.rate,
+                     r.channels, r.seconds, r.peakDb, r.loudnessDb, r.channels == 2 ? r.loudnessDb : r.playedDb,
+                     r.joinJump, r.about.c_str());
     }
     std::fclose(f);
 }
@@ -62,14 +63,12 @@ int main(int argc, char **argv) {
     std::string outDir = argv[1];
     std::vector<std::string> sources(argv + 2, argv + argc);
     // Long scores first, so that the effects fill the gaps between them.
-    std::stable_partition(sources.begin(), sources.end(),
-                          [](const std::string &s) { return EndsWith(s, ".score"); });
+    std::stable_partition(sources.begin(), sources.end(), [](const std::string &s) { return EndsWith(s, ".score"); });
     std::vector<ClipReport> reports(sources.size());
     std::vector<std::string> errors(sources.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < sources.size();)
-            MakeOne(sources[i], outDir, reports[i], errors[i]);
+        for (size_t i; (i = next.fetch_add(1)) < sources.size();) MakeOne(sources[i], outDir, reports[i], errors[i]);
     };
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     std::vector<std::thread> pool;
