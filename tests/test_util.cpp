@@ -3,6 +3,9 @@
 #include "platform/headless.h"
 #include "util.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -194,13 +197,56 @@ TEST(OpenDocument, TargetArrivesAsOneArgumentWithoutAShell) {
     fs::remove_all(dir);
 }
 
-TEST(OpenDocument, AMissingHandlerIsIgnored) {
+// xdg-open's answer decides: a failure comes back as its status, a handler still
+// busy (a browser it keeps running) as success, and none of its noise reaches our
+// terminal.
+TEST(OpenDocument, TheHandlersAnswerComesBackAndItsNoiseStaysOut) {
+    fs::path dir = fs::temp_directory_path() / ("talvane-answer-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+    struct Case {
+        const char *script;  // the body of a fake xdg-open; empty: there is none
+        int expected;
+    } cases[] = {
+        {"exit 0", 0},
+        {"echo 'w3m: not found'; echo 'xdg-open: no method available' >&2; exit 3", 3},
+        {"echo noise >&2; exit 4", 4},
+        {"sleep 4; exit 3", 0},  // still running when the wait is over
+        {"kill -9 $$", kOpenNotStarted},
+        {"", kOpenNotStarted},
+    };
     const char *oldPath = getenv("PATH");
     std::string savedPath = oldPath ? oldPath : "";
-    setenv("PATH", "/nonexistent", 1);
-    OsOpenDocument("/tmp/whatever.html");
-    OsOpenDocument(nullptr);
-    setenv("PATH", savedPath.c_str(), 1);
+    fs::path heard = dir / "heard.txt";
+    for (const Case &c : cases) {
+        fs::remove(dir / "bin" / "xdg-open");
+        if (*c.script) {
+            std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\n" << c.script << "\n";
+            fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+        }
+        // Our own stdout and stderr go to a file for the length of the call.
+        fflush(stdout);
+        fflush(stderr);
+        int savedOut = dup(1), savedErr = dup(2);
+        int file = open(heard.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        dup2(file, 1);
+        dup2(file, 2);
+        setenv("PATH", ((dir / "bin").string() + ":/bin:/usr/bin").c_str(), 1);
+        if (!*c.script) setenv("PATH", (dir / "bin").c_str(), 1);
+        int status = OsOpenDocument("/tmp/whatever.html");
+        setenv("PATH", savedPath.c_str(), 1);
+        dup2(savedOut, 1);
+        dup2(savedErr, 2);
+        close(file);
+        close(savedOut);
+        close(savedErr);
+        EXPECT_EQ(status, c.expected) << (*c.script ? c.script : "no xdg-open");
+        EXPECT_EQ(fs::file_size(heard), 0u) << c.script;
+    }
+    EXPECT_EQ(OsOpenDocument(nullptr), kOpenNotStarted);
+    EXPECT_EQ(OsOpenDocument(""), kOpenNotStarted);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -219,8 +219,8 @@ bool OnPath(const char *program) {
     return false;
 }
 
-// The handler is started and left to itself, so what can be known beforehand is
-// checked here: that there is a handler at all, and that a file to open exists.
+// What can be known beforehand is checked here: that there is a handler at all,
+// and that a file to open exists; then the handler's own answer counts.
 bool OpenDocument(const char *target) {
     if (!target || !*target) {
         sdl.lastError = "nothing to open";
@@ -234,8 +234,16 @@ bool OpenDocument(const char *target) {
         sdl.lastError = std::string(target) + ": " + strerror(errno);
         return false;
     }
-    OsOpenDocument(target);
-    return true;
+    int status = OsOpenDocument(target);
+    if (status == 0) return true;
+    // xdg-open's own words for its statuses: 3, no program for it; 2, no such file.
+    if (status == 3)
+        sdl.lastError = "no program to open it with was found";
+    else if (status == kOpenNotStarted)
+        sdl.lastError = "xdg-open could not be started";
+    else
+        sdl.lastError = "xdg-open failed with status " + std::to_string(status);
+    return false;
 }
 
 bool GetExecutablePath(char *out, int size) {
