@@ -5,8 +5,9 @@
 # both start-up settings files; closing the launcher from the window manager, or
 # destroying it from outside (xdotool windowclose), does the same.
 # Tab walks the launcher in the order on screen: the two boxes, Help, Quit, Play.
-# "Help" hands the help page to xdg-open, and with no xdg-open says so, naming
-# the page, and the launcher stays. Then the keyboard ticks "Use gamepad" and Return
+# "Help" hands the help page to xdg-open; with no xdg-open, or one that finds
+# nothing to open it with, it says so, naming the page (in a box, closed here,
+# where the X server has the fonts for one), and the launcher stays. Then the keyboard ticks "Use gamepad" and Return
 # plays: the 800 x 600 game window is mapped, is closed the way a window
 # manager's close button does (WM_DELETE_WINDOW), and the program exits 0 having
 # written both files. A game window destroyed from outside ends the program the
@@ -20,7 +21,7 @@ set -euo pipefail
 build=$(cd "${1:?usage: smoke_xvfb.sh BUILD_DIR}" && pwd)
 fail() { echo "smoke: $*" >&2; exit 1; }
 [ -x "$build/talvane" ] || fail "no $build/talvane"
-for tool in xvfb-run xdotool cc; do
+for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 
@@ -34,92 +35,32 @@ cp "$build/talvane" "$game/"
 [ -d "$build/data" ] && cp -rs "$build/data/." "$game/data/"
 rm -f "$game/data/fullscreen.stt" "$game/data/gamepad.stt"
 
-# What a window manager sends when its close button is pressed.
-cat > "$work/wmclose.c" <<'C'
-#include <X11/Xlib.h>
-#include <stdlib.h>
-int main(int argc, char **argv)
-{
-    if (argc != 2) return 2;
-    Display *d = XOpenDisplay(NULL);
-    if (!d) return 2;
-    Window w = (Window)strtoul(argv[1], NULL, 0);
-    XEvent e = {0};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    int ok = XSendEvent(d, w, False, NoEventMask, &e);
-    XSync(d, False);
-    XCloseDisplay(d);
-    return ok ? 0 : 3;
-}
-C
-cc -o "$work/wmclose" "$work/wmclose.c" -lX11 || fail "cannot build the close helper (libx11-dev)"
+# The X helper: closes a window as a window manager's close button does, reads a
+# window's pixels, finds dialog windows (tests/e2e/helpers/smoke_x11.c).
+x11="$build/tests/e2e/smoke_x11"
+[ -x "$x11" ] || fail "no $x11 (built with the tests)"
 
-# Reads a window's pixels: prints how many colours it shows and its checksum, and
-# writes them as a PNG when a second argument names one.
-cat > "$work/grab.c" <<'C'
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <png.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-int main(int argc, char **argv)
-{
-    if (argc < 2) return 2;
-    Display *d = XOpenDisplay(NULL);
-    if (!d) return 2;
-    Window w = (Window)strtoul(argv[1], NULL, 0);
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a)) return 3;
-    XImage *img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!img) return 3;
-    static unsigned char seen[1 << 21];   /* one bit per 24-bit colour */
-    unsigned long colours = 0, sum = 0;
-    unsigned char *rgb = malloc((size_t)a.width * a.height * 3);
-    for (int y = 0; y < a.height; y++)
-        for (int x = 0; x < a.width; x++) {
-            unsigned long p = XGetPixel(img, x, y) & 0xffffff;
-            if (!(seen[p >> 3] & (1 << (p & 7)))) { seen[p >> 3] |= 1 << (p & 7); colours++; }
-            sum = sum * 31 + p;
-            unsigned char *o = rgb + ((size_t)y * a.width + x) * 3;
-            o[0] = p >> 16; o[1] = p >> 8; o[2] = p;
-        }
-    printf("colours=%lu sum=%lx\n", colours, sum);
-    if (argc > 2) {
-        FILE *f = fopen(argv[2], "wb");
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-        png_infop info = png_create_info_struct(png);
-        if (!f || !png || !info || setjmp(png_jmpbuf(png))) return 4;
-        png_init_io(png, f);
-        png_set_IHDR(png, info, a.width, a.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < a.height; y++) png_write_row(png, rgb + (size_t)y * a.width * 3);
-        png_write_end(png, NULL);
-        fclose(f);
-    }
-    return 0;
-}
-C
-cc -o "$work/grab" "$work/grab.c" -lX11 -lpng || fail "cannot build the picture helper (libx11-dev, libpng-dev)"
-
-# An xdg-open that only writes down what it was given, and a PATH without any.
-mkdir -p "$work/opener" "$work/noopener"
+# An xdg-open that only writes down what it was given, one that finds nothing to
+# open the page with (and says so at length, as the real one does on a desktop
+# without a browser), and a PATH without any.
+mkdir -p "$work/opener" "$work/badopener" "$work/noopener"
 cat > "$work/opener/xdg-open" <<OPENER
 #!/bin/sh
 printf '%s\n' "\$@" > "$work/opened.part" && mv "$work/opened.part" "$work/opened"
 OPENER
-chmod +x "$work/opener/xdg-open"
+cat > "$work/badopener/xdg-open" <<'OPENER'
+#!/bin/sh
+for b in www-browser links2 elinks links lynx w3m; do echo "/usr/bin/xdg-open: 882: $b: not found"; done
+echo "xdg-open: no method available for opening '$1'" >&2
+exit 3
+OPENER
+chmod +x "$work/opener/xdg-open" "$work/badopener/xdg-open"
 
 cat > "$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -uo pipefail
 work=$1
+x11=$2
 shots=${TALVANE_SMOKE_SHOTS:-}
 fail() { echo "smoke: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 
@@ -187,7 +128,7 @@ wait_exit "Quit"
 pid=$!
 launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
 sleep 0.3
-"$work/wmclose" "$launcher" || fail "could not send the close request to the launcher"
+"$x11" close "$launcher" || fail "could not send the close request to the launcher"
 wait_exit "the launcher's close"
 [ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "closing the launcher opened a game window"
 
@@ -229,24 +170,45 @@ launch "$PATH" backtab
 xdotool key shift+Tab space
 wait_exit "Shift+Tab to Quit"
 
-# No xdg-open at all: the program says so and names the page, on stderr and in
-# a box where the desktop can show one (SDL's box needs zenity or X core fonts,
-# which a bare Xvfb lacks); the launcher stays.
-launch "$work/noopener" nohelp
-xdotool key Tab Tab Tab space
-for _ in $(seq 50); do grep -qxF "$PWD/data/help/index.html" "$work/nohelp.log" && break; sleep 0.1; done
-grep -qF "The help page could not be opened (xdg-open is not installed). Open it in your browser:" "$work/nohelp.log" &&
-  grep -qxF "$PWD/data/help/index.html" "$work/nohelp.log" || fail "no word of the help page: $(cat "$work/nohelp.log")"
-sleep 0.5
-box=$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null | head -1 || true)
-if [ -n "$box" ]; then
-  [ -n "$shots" ] && "$work/grab" "$box" "$shots/helpbox.png" >/dev/null
-  "$work/wmclose" "$box" || fail "could not close the help box"
-fi
-kill -0 "$pid" 2>/dev/null || fail "the launcher closed when the help page could not be opened"
-xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher again"
-xdotool key Escape
-wait_exit "Escape after the help page's failure"
+# Help that cannot open the page: the program says why and names the page, on
+# stderr and in a message box. The box is a dialog window (_NET_WM_WINDOW_TYPE_DIALOG)
+# named "Talvane"; SDL draws it with the X server's core fonts, so a server without
+# them (a bare Xvfb) gets none and stderr alone tells. Either way the launcher stays.
+# TALVANE_SMOKE_HELP_BOX=shown or none says which of the two this machine must give.
+# $1: the run's name, $2: its PATH, $3: the reason the message gives.
+help_fails() {
+  local name=$1 log="$work/$1.log" first box="" _
+  launch "$2" "$name"
+  xdotool key Tab Tab Tab space
+  for _ in $(seq 50); do grep -qxF "$PWD/data/help/index.html" "$log" && break; sleep 0.1; done
+  first="Talvane: The help page could not be opened ($3). Open it in your browser:"
+  grep -qxF "$first" "$log" && grep -qxF "$PWD/data/help/index.html" "$log" ||
+    fail "$name: no word of the help page: $(cat "$log")"
+  ! grep -q 'not found\|no method available' "$log" || fail "$name: xdg-open's own output reached the terminal"
+  for _ in $(seq 50); do
+    box=$("$x11" dialog | awk '$2 == "Talvane" && NF == 2 { print $1; exit }')
+    [ -n "$box" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -n "$box" ]; then
+    [ "${TALVANE_SMOKE_HELP_BOX:-shown}" = shown ] || fail "$name: a help box was shown on a machine that has none"
+    [ -n "$shots" ] && "$x11" grab "$box" "$shots/$name-box.png" >/dev/null
+    "$x11" close "$box" || fail "$name: could not close the help box"
+    for _ in $(seq 50); do "$x11" dialog | grep -q "^$box " || break; sleep 0.1; done
+    ! "$x11" dialog | grep -q "^$box " || fail "$name: the help box stayed after its close"
+    echo "smoke: $name: the help box was shown and closed"
+  else
+    [ "${TALVANE_SMOKE_HELP_BOX:-none}" = none ] || fail "$name: no help box was shown"
+    echo "smoke: $name: no help box (no fonts for one here), the page named on stderr"
+  fi
+  kill -0 "$pid" 2>/dev/null || fail "$name: the launcher closed when the help page could not be opened"
+  xdotool windowfocus --sync "$launcher" || fail "$name: cannot focus the launcher again"
+  xdotool key Escape
+  wait_exit "Escape after the help page's failure ($name)"
+}
+help_fails nohelp "$work/noopener" "xdg-open is not installed"
+help_fails badhelp "$work/badopener:$PATH" "no program to open it with was found"
 
 ./talvane </dev/null >"$work/talvane.log" 2>&1 &
 pid=$!
@@ -255,7 +217,7 @@ sleep 0.5
 xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
 xdotool key Tab Tab space   # from "Play" on to "Use gamepad", ticked
 sleep 0.3
-[ -n "$shots" ] && "$work/grab" "$launcher" "$shots/launcher.png" >/dev/null
+[ -n "$shots" ] && "$x11" grab "$launcher" "$shots/launcher.png" >/dev/null
 xdotool key Return
 
 window=$(find_window '^Talvane$') || fail "no game window after Play"
@@ -268,9 +230,9 @@ done
 [ "$geometry" = "800x600" ] || fail "game window is '$geometry', not 800x600"
 echo "smoke: game window $window mapped, $geometry"
 sleep 1
-[ -n "$shots" ] && "$work/grab" "$window" "$shots/game.png" >/dev/null
+[ -n "$shots" ] && "$x11" grab "$window" "$shots/game.png" >/dev/null
 
-"$work/wmclose" "$window" || fail "could not send the close request"
+"$x11" close "$window" || fail "could not send the close request"
 wait_exit "the close request"
 
 # The game window destroyed from outside, as a client killer does: the program
@@ -295,7 +257,7 @@ colours() { sed -E 's/colours=([0-9]+).*/\1/' <<<"$1"; }
 settled() {
   local before="" now
   for _ in $(seq 60); do
-    now=$("$work/grab" "$window" ${shots:+"$shots/$1.png"}) || fail "cannot read the window's pixels"
+    now=$("$x11" grab "$window" ${shots:+"$shots/$1.png"}) || fail "cannot read the window's pixels"
     [ "$now" = "$before" ] && [ "$(colours "$now")" -ge 64 ] && { echo "$now"; return 0; }
     before=$now
     sleep 0.5
@@ -307,7 +269,7 @@ settled() {
 moving() {
   local before="" now changes=0
   for _ in $(seq 60); do
-    now=$("$work/grab" "$window" ${shots:+"$shots/$1.png"}) || fail "cannot read the window's pixels"
+    now=$("$x11" grab "$window" ${shots:+"$shots/$1.png"}) || fail "cannot read the window's pixels"
     if [ -n "$before" ] && [ "$now" != "$before" ] && [ "$(colours "$now")" -ge 64 ]; then
       changes=$((changes + 1))
       [ "$changes" -ge 2 ] && { echo "$now"; return 0; }
@@ -336,14 +298,14 @@ press p
 sleep 0.5
 declare -A seen=()
 for _ in $(seq 8); do
-  now=$("$work/grab" "$window" ${shots:+"$shots/paused.png"}) || fail "cannot read the window's pixels"
+  now=$("$x11" grab "$window" ${shots:+"$shots/paused.png"}) || fail "cannot read the window's pixels"
   [ "$(colours "$now")" -ge 64 ] || fail "the paused level shows no picture: $now"
   seen[$now]=1
   sleep 0.4
 done
 [ "${#seen[@]}" -le 2 ] || fail "the paused level kept moving: ${!seen[*]}"
 echo "smoke: paused ${!seen[*]}"
-"$work/wmclose" "$window" || fail "could not send the close request"
+"$x11" close "$window" || fail "could not send the close request"
 wait_exit "closing level 1"
 INSIDE
 chmod +x "$work/inside.sh"
@@ -370,7 +332,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # first free display number and end up sharing one server: start the search apart.
 # An X server resets when its last client leaves, and a game started during the reset
 # finds no display (or loses it): each run here ends before the next one starts.
-xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24 -noreset" "$work/inside.sh" "$work" || {
+xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24 -noreset" "$work/inside.sh" "$work" "$x11" || {
   for log in "$work"/*.log; do
     echo "--- $(basename "$log") ---" >&2
     tail -20 "$log" >&2
