@@ -88,7 +88,8 @@ const char *GameVersion() { return TALVANE_VERSION; }
 bool AnswerCommandLine(int argc, char **argv, int *status) {
     const char *asked = nullptr;
     for (int i = 1; i < argc && !asked; i++)
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "--version") == 0) asked = argv[i];
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--version") == 0)
+            asked = argv[i];
     if (!asked) return false;
 
     if (strcmp(asked, "--version") == 0) {
@@ -98,7 +99,7 @@ bool AnswerCommandLine(int argc, char **argv, int *status) {
         char choices[kPathSize];
         snprintf(choices, sizeof choices, "%s", GetUserFilePath("data\\fullscreen.stt"));
         printf(
-            "Usage: talvane [--help | --version]\n"
+            "Usage: talvane [-h | --help | --version]\n"
             "\n"
             "Talvane %s, a 2D shoot-them-up. Without options it opens the launcher: tick\n"
             "\"Play Full Screen\" and \"Use gamepad\" as you like (both are remembered), then\n"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game's two options, without any display: --version prints the build's
-# project version, --help a usage naming the launcher's choices, the controls,
+# The game's options, without any display: --version prints the build's
+# project version, --help (or -h) a usage naming the launcher's choices, the controls,
 # where the player's files go and the help page; both exit 0 and open nothing.
 # Any other argument changes nothing: without a display the program still fails.
 # $1 = the build folder.
@@ -44,7 +44,7 @@ run help --help
 [ ! -s "$work/help.err" ] || fail "--help wrote on stderr: $(cat "$work/help.err")"
 out="$work/help.out"
 expected=(
-  "Usage: talvane [--help | --version]"
+  "Usage: talvane [-h | --help | --version]"
   "Play Full Screen"
   "Use gamepad"
   "Controls: "
@@ -62,6 +62,17 @@ for key in arrows mouse Space Shift P Escape; do
   grep -qw -- "$key" <<<"$controls" || fail "the controls line leaves out $key: $controls"
 done
 echo "ok: --help names the choices, the controls, the files and the help page"
+
+# -h is --help, word for word, before or after an argument that is no option.
+for args in "-h" "--bogus -h"; do
+  # shellcheck disable=SC2086 # two words
+  run short $args
+  [ "$(cat "$work/short.status")" = 0 ] || fail "talvane $args: status $(cat "$work/short.status")"
+  [ ! -s "$work/short.err" ] || fail "talvane $args wrote on stderr: $(cat "$work/short.err")"
+  cmp -s "$work/short.out" "$out" || fail "talvane $args is not --help:
+$(diff "$out" "$work/short.out")"
+done
+echo "ok: -h prints the same usage"
 
 # Nothing was opened or written: no settings files, no preferences, no user folder.
 [ -z "$(find "$game" -name '*.stt' -o -name 'preferences.raw')" ] || fail "an option wrote the player's files"
