@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages the build, the content tools and the tests need
-# and are not there yet (xdg-utils: the launcher's "Help" opens the page with
-# xdg-open). Runs as root, or through sudo for an ordinary user.
+# Installs whatever Debian packages are missing from a list, as root or through
+# sudo for an ordinary user. Usage: deps.sh [play|test]
+#   play (the default): scripts/packages-play.txt, what building and playing need;
+#   test: that and scripts/packages-test.txt, what the tests and checks need.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+set_name=${1:-play}
+case "$set_name" in
+  play) lists=("$here/packages-play.txt") ;;
+  test) lists=("$here/packages-play.txt" "$here/packages-test.txt") ;;
+  *) echo "usage: deps.sh [play|test]" >&2; exit 2 ;;
+esac
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-image-dev libgl-dev libosmesa6-dev
-  libvorbis-dev libogg-dev
-  libcairo2-dev librsvg2-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool
-  xdg-utils
-)
-# Extra packages a part of the project needs are listed one a line here.
-if [ -f "$(dirname "$0")/packages.txt" ]; then
-  while read -r p; do [ -n "$p" ] && [ "${p#\#}" = "$p" ] && packages+=("$p"); done \
-    < "$(dirname "$0")/packages.txt"
-fi
+packages=()
+for list in "${lists[@]}"; do
+  while read -r p; do
+    [ -n "$p" ] && [ "${p#\#}" = "$p" ] && packages+=("$p")
+  done <"$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do

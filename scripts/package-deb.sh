@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-deb}
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" play
 command -v dpkg-shlibdeps >/dev/null || { echo "package-deb: dpkg-shlibdeps is missing (dpkg-dev)" >&2; exit 1; }
 cmake -S "$root" -B "$build" -G Ninja -Wno-dev -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build"

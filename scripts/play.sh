@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# One command to play: installs what is missing, builds the game's two programs
+# One command to play: installs what building and playing need and is missing
+# (scripts/packages-play.txt: no test tools), builds the game's two programs
 # and the content pack (not the tests or benchmarks: scripts/test.sh builds
 # those), and starts the game. One line a step; the build's own output goes to
 # build/play-build.log and is shown only when a step fails.
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 log=$build/play-build.log
 
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" play
 
 steps=(
   "configure:Preparing the build folder"

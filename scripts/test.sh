@@ -13,7 +13,7 @@ TALVANE_TEST_TALLY=$(mktemp)
 export TALVANE_TEST_TALLY
 trap 'rm -f "$TALVANE_TEST_TALLY"' EXIT
 
-counted_step "the packages" bash "$root/scripts/deps.sh" || tally_finish
+counted_step "the packages" bash "$root/scripts/deps.sh" test || tally_finish
 
 echo "== normal build"
 if counted_step "the normal build" bash "$root/scripts/build.sh" "$root/build"; then
