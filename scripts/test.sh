@@ -4,7 +4,8 @@
 # stages in scripts/test.d/. Every stage runs even when an earlier one failed
 # (except those that need what failed), and the run ends on one line,
 # "N passed, N failed": each ctest case of every stage and each fuzz target
-# counts once. The status is non-zero when anything failed.
+# counts once, and the names of what failed follow on that line. The status is
+# non-zero when anything failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -15,22 +16,31 @@ trap 'rm -f "$TALVANE_TEST_TALLY"' EXIT
 
 counted_step "the packages" bash "$root/scripts/deps.sh" test || tally_finish
 
-echo "== normal build"
+# NAME: the header of a stage, and the name its failures are known by.
+stage() {
+  TALVANE_TEST_STAGE=$1
+  export TALVANE_TEST_STAGE
+  echo "== $1"
+}
+
+stage "normal build"
 if counted_step "the normal build" bash "$root/scripts/build.sh" "$root/build"; then
   (cd "$root/build" && counted_ctest --output-on-failure -j "$jobs")
 fi
 
-echo "== ASan+UBSan build"
+stage "sanitizers"
 if counted_step "the ASan+UBSan build" bash "$root/scripts/build.sh" "$root/build-asan" -DTALVANE_SANITIZE=address; then
   (cd "$root/build-asan" && export ASAN_OPTIONS=detect_leaks=1 &&
      counted_ctest --output-on-failure -j "$jobs" -LE slow)
 fi
 
-# Further stages (thread sanitizer, fuzzing, ...) live one a file in scripts/test.d/.
-for stage in "$root"/scripts/test.d/*.sh; do
-  [ -e "$stage" ] || continue
-  echo "== $(basename "$stage")"
-  counted_step "$(basename "$stage")" bash "$stage" "$root"
+# Further stages live one a file in scripts/test.d/, each named by its line
+# "# stage: NAME" (thread sanitizer, fuzzing, install).
+for file in "$root"/scripts/test.d/*.sh; do
+  [ -e "$file" ] || continue
+  name=$(sed -n 's/^# stage: //p' "$file" | head -n 1)
+  stage "${name:-$(basename "$file" .sh)}"
+  counted_step "the $TALVANE_TEST_STAGE stage" bash "$file" "$root"
 done
 
 tally_finish

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# stage: thread sanitizer
 # ThreadSanitizer over the sound code: the refill thread, the audio thread and the
 # main thread share the mixer and the stream's flags. Only the sound tests are built.
 # The music cycles run a short round here (TALVANE_MUSIC_CYCLES, default 1000, some

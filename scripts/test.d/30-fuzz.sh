@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# stage: fuzzing
 # Fuzzing stage: builds the fuzz targets with clang into build-fuzz and runs them
 # all at once, each for FUZZ_SECONDS (default 10); each target counts as one test.
 # Longer runs: scripts/fuzz-long.sh.
@@ -40,7 +41,7 @@ for target in $targets; do
   if [ "$status" -ne 0 ]; then
     echo "fuzz_$target failed (exit status $status; log $log)"
     tail -n 20 "$log"
-    tally_add 0 1
+    tally_add 0 1 "fuzz_$target"
     failures=$((failures + 1))
   else
     tally_add 1 0

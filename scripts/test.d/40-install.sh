@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# stage: install
 # The installed game: `cmake --install` of the normal build into a scratch prefix,
 # then what a package would hold is there and nothing more (no tests, tools or
 # simulator), the desktop entry and the AppStream metainfo validate, and the
@@ -25,7 +26,7 @@ check() {
   else
     echo "install: FAILED: $name"
     [ -n "$out" ] && tail -n 20 <<<"$out" | sed 's/^/    /'
-    tally_add 0 1
+    tally_add 0 1 "$name"
     failed=1
   fi
 }

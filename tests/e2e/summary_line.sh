@@ -2,7 +2,8 @@
 # The closing line of scripts/test.sh, through its own counting (scripts/tally.sh)
 # and a real ctest over a little project of passing and failing cases: every
 # stage's cases add up, a fuzz target counts once, a step that fails without a
-# case of its own (a build) counts one failure, and the status follows.
+# case of its own (a build) counts one failure, what failed is named after the
+# counts (with its stage, the first 20), and the status follows.
 # $1 = the build folder (unused: the project is made here).
 set -euo pipefail
 tally=$(cd "$(dirname "$0")/../../scripts" && pwd)/tally.sh
@@ -26,6 +27,7 @@ project() {
 project mixed 2 1
 project green 3 0
 project empty 0 0
+project many 0 22
 
 # Runs a test run made of the steps given as one script, the way test.sh runs
 # its own; prints its output and leaves its status in $work/status.
@@ -68,17 +70,26 @@ grep -q "tests passed" "$work/out.txt" || fail "ctest's own report was not shown
 
 run "(cd '$work/mixed/build' && counted_ctest)
 counted_step stage bash '$work/stage.sh'
-tally_add 0 1   # a fuzz target that crashed"
-expect "a failing case and a failing fuzz target" "7 passed, 2 failed" 1
+tally_add 0 1 fuzz_picture   # a fuzz target that crashed"
+expect "a failing case and a failing fuzz target" "7 passed, 2 failed: fail1, fuzz_picture" 1
+
+# The same case failing in two builds is named once for each, by its stage.
+run "TALVANE_TEST_STAGE='normal build'
+(cd '$work/mixed/build' && counted_ctest)
+TALVANE_TEST_STAGE=sanitizers
+(cd '$work/mixed/build' && counted_ctest)"
+expect "one case failing in two stages" "4 passed, 2 failed: fail1 (normal build), fail1 (sanitizers)" 1
+run "(cd '$work/many/build' && counted_ctest)"
+expect "more failures than the line names" "0 passed, 22 failed: $(seq -s ', ' -f 'fail%g' 20) and 2 more" 1
 
 # A build that breaks runs no case, and still must not read as success.
 run "counted_step 'the build' false
 (cd '$work/green/build' && counted_ctest)"
-expect "a failed build" "3 passed, 1 failed" 1
+expect "a failed build" "3 passed, 1 failed: the build" 1
 grep -qx "== the build failed (exit status 1)" "$work/out.txt" || fail "the failed build was not named"
 
 # ctest that finds no case at all, and a run in which nothing ran.
 run "(cd '$work/empty/build' && counted_ctest)"
-expect "no tests found" "0 passed, 1 failed" 1
+expect "no tests found" "0 passed, 1 failed: ctest" 1
 run "true"
 expect "nothing ran" "0 passed, 0 failed" 1
