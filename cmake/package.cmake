@@ -33,6 +33,8 @@ foreach(size 16 24 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/${size}/talvane.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
+# Debian's place for the licences: the code's (MIT) and the content's (CC BY 4.0).
+install(FILES ${CMAKE_SOURCE_DIR}/resources/copyright DESTINATION share/doc/talvane)
 configure_file(${CMAKE_SOURCE_DIR}/resources/talvane.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/metainfo/${TALVANE_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/metainfo/${TALVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)

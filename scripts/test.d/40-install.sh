@@ -40,7 +40,7 @@ expect_files() {
   for f in lib/talvane/data/help/index.html lib/talvane/data/sprites/sprites.ini \
            lib/talvane/data/levels/scene1/eagle lib/talvane/data/audio \
            lib/talvane/resources/icon.bmp lib/talvane/resources/launcher.bmp \
-           share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+           share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/doc/talvane/copyright \
            share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/talvane.png; do
     [ -e "$prefix/$f" ] || { echo "missing: $f"; return 1; }
   done
