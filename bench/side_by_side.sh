@@ -21,7 +21,6 @@ fail() { echo "side_by_side: $*" >&2; exit 1; }
 need=()
 command -v xvfb-run >/dev/null || need+=(xvfb xauth)
 command -v xdotool >/dev/null || need+=(xdotool)
-command -v cc >/dev/null || need+=(gcc libc6-dev)
 [ -x /usr/games/chromium-bsu ] || need+=(chromium-bsu)
 [ -f /usr/include/X11/extensions/Xdamage.h ] || need+=(libxdamage-dev)
 [ -f /usr/include/X11/extensions/XTest.h ] || need+=(libxtst-dev)
@@ -37,160 +36,13 @@ work=$(mktemp -d)
 # SIDE_BY_SIDE_KEEP=1 keeps the logs of the run and says where.
 if [ -n "${SIDE_BY_SIDE_KEEP:-}" ]; then echo "side_by_side: logs in $work" >&2; else trap 'rm -rf "$work"' EXIT; fi
 
-# xwatch WINDOW LOG X Y W H: one line per X damage rectangle meeting the area
-#   (WINDOW 0: the root, where a window about to appear draws),
-#   "microseconds x y w h" on the monotonic clock, until SIGTERM.
-# xwatch key down|up KEYSYM: sends the key through XTEST, prints when it left.
-# xwatch shot WINDOW FILE: the window's pixels as a PNG.
-# xwatch track WINDOW LOG X1 X2 Y1 Y2 MIN: after each present, the band's brightest
-#   64 columns (the ship): "damage_us grabbed_us bright_pixels centroid_x*10".
-cat > "$work/xwatch.c" <<'C'
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/extensions/XTest.h>
-#include <png.h>
-#include <signal.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/select.h>
-#include <time.h>
-static volatile sig_atomic_t stop;
-static void OnTerm(int s) { (void)s; stop = 1; }
-/* Up to 100 ms for the X server to send something; false when nothing came. */
-static int EventsWaiting(Display *d)
-{
-    if (XPending(d)) return 1;
-    int fd = ConnectionNumber(d);
-    fd_set s;
-    FD_ZERO(&s);
-    FD_SET(fd, &s);
-    struct timeval tv = {0, 100000};
-    select(fd + 1, &s, NULL, NULL, &tv);
-    return 0;
-}
-static long long Now(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000 + t.tv_nsec / 1000;
-}
-int main(int argc, char **argv)
-{
-    Display *d = XOpenDisplay(NULL);
-    if (!d) return 2;
-    if (argc == 4 && strcmp(argv[1], "key") == 0) {
-        KeyCode k = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
-        if (!k) return 3;
-        XTestFakeKeyEvent(d, k, strcmp(argv[2], "down") == 0, CurrentTime);
-        XFlush(d);
-        printf("%lld\n", Now());
-        XCloseDisplay(d);
-        return 0;
-    }
-    if (argc == 4 && strcmp(argv[1], "shot") == 0) {
-        Window w = (Window)strtoul(argv[2], NULL, 0);
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, w, &a)) return 3;
-        XImage *img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        FILE *f = fopen(argv[3], "wb");
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-        png_infop info = png_create_info_struct(png);
-        if (!img || !f || !png || !info || setjmp(png_jmpbuf(png))) return 4;
-        png_init_io(png, f);
-        png_set_IHDR(png, info, a.width, a.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        unsigned char *row = malloc((size_t)a.width * 3);
-        for (int y = 0; y < a.height; y++) {
-            for (int x = 0; x < a.width; x++) {
-                unsigned long p = XGetPixel(img, x, y);
-                row[x * 3] = p >> 16; row[x * 3 + 1] = p >> 8; row[x * 3 + 2] = p;
-            }
-            png_write_row(png, row);
-        }
-        png_write_end(png, NULL);
-        fclose(f);
-        return 0;
-    }
-    if (argc == 9 && strcmp(argv[1], "track") == 0) {
-        /* track WINDOW LOG X1 X2 Y1 Y2 MIN: after each damage of the window (the
-           queue drained first), the band's pixels whose three channels all reach
-           MIN in its brightest 64 columns: "damage_us grabbed_us count
-           centroid_x*10", until SIGTERM. */
-        Window w = (Window)strtoul(argv[2], NULL, 0);
-        FILE *log = fopen(argv[3], "w");
-        int x1 = atoi(argv[4]), x2 = atoi(argv[5]), y1 = atoi(argv[6]), y2 = atoi(argv[7]), min = atoi(argv[8]);
-        int ev, er;
-        if (!log || x2 <= x1 || y2 <= y1 || !XDamageQueryExtension(d, &ev, &er)) return 3;
-        Damage dmg = XDamageCreate(d, w, XDamageReportNonEmpty);
-        XSync(d, False);
-        signal(SIGTERM, OnTerm);
-        while (!stop) {
-            if (!EventsWaiting(d)) continue;
-            long long t = 0;
-            while (XPending(d)) {
-                XEvent e;
-                XNextEvent(d, &e);
-                if (e.type == ev + XDamageNotify) t = Now();
-            }
-            if (!t) continue;
-            XDamageSubtract(d, dmg, None, None);   /* the next present reports again */
-            XImage *img = XGetImage(d, w, x1, y1, x2 - x1, y2 - y1, AllPlanes, ZPixmap);
-            long long grabbed = Now();
-            if (!img) continue;
-            /* Bright pixels by column; the ship is the brightest 64 columns, so a
-               shot or an alien elsewhere in the band does not move it. */
-            static long col[4096];
-            int bw = x2 - x1 < 4096 ? x2 - x1 : 4096;
-            for (int x = 0; x < bw; x++) col[x] = 0;
-            for (int y = 0; y < y2 - y1; y++)
-                for (int x = 0; x < bw; x++) {
-                    unsigned long p = XGetPixel(img, x, y);
-                    int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-                    if (r >= min && g >= min && b >= min) col[x]++;
-                }
-            XDestroyImage(img);
-            int best = 0;
-            long sum = 0, most = -1;
-            for (int x = 0; x < bw; x++) {
-                sum += col[x] - (x >= 64 ? col[x - 64] : 0);
-                if (sum > most) most = sum, best = x - 63 > 0 ? x - 63 : 0;
-            }
-            long n = 0, sx = 0;
-            for (int x = best; x < best + 64 && x < bw; x++) n += col[x], sx += col[x] * x;
-            fprintf(log, "%lld %lld %ld %ld\n", t, grabbed, n, n ? (sx * 10 / n + x1 * 10) : -1);
-        }
-        fclose(log);
-        return 0;
-    }
-    if (argc != 7) return 2;
-    Window w = (Window)strtoul(argv[1], NULL, 0);
-    if (!w) w = DefaultRootWindow(d);   /* 0: the whole screen, for a window not there yet */
-    FILE *log = fopen(argv[2], "w");
-    int ax = atoi(argv[3]), ay = atoi(argv[4]), aw = atoi(argv[5]), ah = atoi(argv[6]);
-    int ev, er;
-    if (!log || !XDamageQueryExtension(d, &ev, &er)) return 3;
-    XDamageCreate(d, w, XDamageReportRawRectangles);
-    XSync(d, False);
-    signal(SIGTERM, OnTerm);
-    while (!stop) {
-        if (!EventsWaiting(d)) continue;
-        XEvent e;
-        XNextEvent(d, &e);
-        if (e.type != ev + XDamageNotify) continue;
-        long long t = Now();
-        XDamageNotifyEvent *n = (XDamageNotifyEvent *)&e;
-        XRectangle r = n->area;
-        if (r.x < ax + aw && r.x + r.width > ax && r.y < ay + ah && r.y + r.height > ay)
-            fprintf(log, "%lld %d %d %d %d\n", t, r.x, r.y, r.width, r.height);
-    }
-    fclose(log);
-    return 0;
-}
-C
-cc -O2 -o "$work/xwatch" "$work/xwatch.c" -lXdamage -lXfixes -lXtst -lX11 -lpng || fail "cannot build the X helper"
+# The X helper (bench/xwatch.c, built with the benchmarks when the X damage and
+# XTEST headers are there): damage logs, keys sent through XTEST, window shots.
+xwatch="$build/bench/xwatch"
+if [ ! -x "$xwatch" ]; then
+  cmake "$build" >/dev/null && cmake --build "$build" --target xwatch >/dev/null || fail "cannot build $xwatch"
+fi
+
 
 # Our program folder, with its own settings files and the data as links.
 game="$work/game"
@@ -220,7 +72,7 @@ find_window() {   # xdotool search arguments: --name PATTERN or --class CLASS
 # utime+stime in clock ticks, of the process and of its main thread.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 main_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
-key() { "$work/xwatch" key "$1" "$2"; }
+key() { "$xwatch" key "$1" "$2"; }
 hold() { key down "$1" >/dev/null; sleep "${2:-0.1}"; key up "$1" >/dev/null; }
 # A span of $2 seconds: prints "start_us end_us proc_ticks main_ticks".
 span() {
@@ -266,7 +118,7 @@ run_one() {   # $1 = ours|peer, $2 = label, $3 = cpu list or ""
     win=$(find_window --name '^Talvane$') || { echo "$label: no game window" >&2; return 1; }
   else
     export HOME="$work/peerhome"; mkdir -p "$HOME"
-    "$work/xwatch" 0 "$out/screen" 0 0 4096 4096 &
+    "$xwatch" 0 "$out/screen" 0 0 4096 4096 &
     local screen=$!
     sleep 0.5
     t_launch=$(mono_us)
@@ -277,24 +129,24 @@ run_one() {   # $1 = ours|peer, $2 = label, $3 = cpu list or ""
     kill "$screen"; wait "$screen" 2>/dev/null
   fi
   # Both swap the whole window, so every damage rectangle covers the ship's area.
-  "$work/xwatch" "$win" "$out/damage" 0 0 800 600 &
+  "$xwatch" "$win" "$out/damage" 0 0 800 600 &
   local watch=$!
   sleep 3
   xdotool windowfocus --sync "$win" 2>/dev/null
-  ( sleep 5; [ -n "$shots" ] && "$work/xwatch" shot "$win" "$shots/$label-menu.png" ) &
+  ( sleep 5; [ -n "$shots" ] && "$xwatch" shot "$win" "$shots/$label-menu.png" ) &
   span "$pid" 10 > "$out/menu"
   if [ "$who" = ours ]; then
     hold Return 0.3; sleep 1.5; hold Return 0.3; sleep 3   # title, way choice, level 1
   else
     hold Return 0.3; sleep 3                                # "New Game"
   fi
-  ( sleep 10; [ -n "$shots" ] && "$work/xwatch" shot "$win" "$shots/$label-play.png" ) &
+  ( sleep 10; [ -n "$shots" ] && "$xwatch" shot "$win" "$shots/$label-play.png" ) &
   span "$pid" 20 play space > "$out/play"
   # The ship's band: where its bright pixels are and nothing else is (ours: the
   # ship anywhere above the power bar; the peer: its ship along the bottom,
   # between the side panels).
   if [ "$who" = ours ]; then band=(0 800 150 540 200); else band=(60 740 470 600 230); fi
-  "$work/xwatch" track "$win" "$out/track" "${band[@]}" &
+  "$xwatch" track "$win" "$out/track" "${band[@]}" &
   local track=$!
   sleep 0.3
   presses > "$out/presses"
