@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One command to test: installs what is missing, builds the normal and the
-# sanitizer (ASan+UBSan) configurations, runs every test in both, then the
-# stages in scripts/test.d/. Every stage runs even when an earlier one failed
+# sanitizer (ASan+UBSan) configurations, runs every test in both (but the
+# whole-campaign run, scripts/campaign.sh), then the stages in scripts/test.d/. Every stage runs even when an earlier one failed
 # (except those that need what failed), and the run ends on one line,
 # "N passed, N failed": each ctest case of every stage and each fuzz target
 # counts once, and the names of what failed follow on that line. The status is
@@ -25,7 +25,8 @@ stage() {
 
 stage "normal build"
 if counted_step "the normal build" bash "$root/scripts/build.sh" "$root/build"; then
-  (cd "$root/build" && counted_ctest --output-on-failure -j "$jobs")
+  # The whole-campaign run (label "slow") has a script of its own: scripts/campaign.sh.
+  (cd "$root/build" && counted_ctest --output-on-failure -j "$jobs" -LE slow)
 fi
 
 stage "sanitizers"
