@@ -22,7 +22,7 @@ build=$(cd "${1:?usage: smoke_xvfb.sh BUILD_DIR}" && pwd)
 fail() { echo "smoke: $*" >&2; exit 1; }
 [ -x "$build/talvane" ] || fail "no $build/talvane"
 for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
 done
 
 work=$(mktemp -d)
