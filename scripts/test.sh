@@ -30,7 +30,9 @@ if counted_step "the normal build" bash "$root/scripts/build.sh" "$root/build"; 
 fi
 
 stage "sanitizers"
-if counted_step "the ASan+UBSan build" bash "$root/scripts/build.sh" "$root/build-asan" -DTALVANE_SANITIZE=address; then
+# Benchmarks are never run under the sanitizers, so they are not built there.
+if counted_step "the ASan+UBSan build" bash "$root/scripts/build.sh" "$root/build-asan" -DTALVANE_SANITIZE=address \
+     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE; then
   (cd "$root/build-asan" && export ASAN_OPTIONS=detect_leaks=1 &&
      counted_ctest --output-on-failure -j "$jobs" -LE slow)
 fi
