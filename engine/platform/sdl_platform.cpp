@@ -198,9 +198,12 @@ void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
 // --- desktop --------------------------------------------------------------
 
+// The text is on stderr already; when the desktop cannot show a box (an X server
+// without the fonts SDL draws it with), the terminal hears why.
 void ShowMessageBox(const char *caption, const char *text, bool ownedByWindow) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "",
-                             ownedByWindow ? sdl.window : nullptr);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "",
+                                 ownedByWindow ? sdl.window : nullptr) != 0)
+        fprintf(stderr, "talvane: no message box could be shown: %s\n", SDL_GetError());
 }
 
 // True when a folder on PATH holds a program of that name.

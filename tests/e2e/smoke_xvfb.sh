@@ -173,7 +173,7 @@ wait_exit "Shift+Tab to Quit"
 # Help that cannot open the page: the program says why and names the page, on
 # stderr and in a message box. The box is a dialog window (_NET_WM_WINDOW_TYPE_DIALOG)
 # named "Talvane"; SDL draws it with the X server's core fonts, so a server without
-# them (a bare Xvfb) gets none and stderr alone tells. Either way the launcher stays.
+# them (a bare Xvfb) gets none, and stderr says that too. Either way the launcher stays.
 # TALVANE_SMOKE_HELP_BOX=shown or none says which of the two this machine must give.
 # $1: the run's name, $2: its PATH, $3: the reason the message gives.
 help_fails() {
@@ -185,9 +185,11 @@ help_fails() {
   grep -qxF "$first" "$log" && grep -qxF "$PWD/data/help/index.html" "$log" ||
     fail "$name: no word of the help page: $(cat "$log")"
   ! grep -q 'not found\|no method available' "$log" || fail "$name: xdg-open's own output reached the terminal"
-  for _ in $(seq 50); do
+  # The box, or the word that none could be shown; a busy machine may take a while.
+  for _ in $(seq 300); do
     box=$("$x11" dialog | awk '$2 == "Talvane" && NF == 2 { print $1; exit }')
     [ -n "$box" ] && break
+    grep -q '^talvane: no message box could be shown: ' "$log" && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -200,7 +202,9 @@ help_fails() {
     echo "smoke: $name: the help box was shown and closed"
   else
     [ "${TALVANE_SMOKE_HELP_BOX:-none}" = none ] || fail "$name: no help box was shown"
-    echo "smoke: $name: no help box (no fonts for one here), the page named on stderr"
+    grep -q '^talvane: no message box could be shown: ' "$log" ||
+      fail "$name: neither a help box nor word of why none was shown: $(cat "$log")"
+    echo "smoke: $name: no help box ($(sed -n 's/^talvane: no message box could be shown: //p' "$log" | head -1)), the page named on stderr"
   fi
   kill -0 "$pid" 2>/dev/null || fail "$name: the launcher closed when the help page could not be opened"
   xdotool windowfocus --sync "$launcher" || fail "$name: cannot focus the launcher again"
