@@ -6,6 +6,8 @@
 # counts (with its stage, the first 20), and the status follows.
 # $1 = the build folder (unused: the project is made here).
 set -euo pipefail
+# Run inside the test command, this test must not count into its tally or take its stage.
+unset TALVANE_TEST_TALLY TALVANE_TEST_STAGE
 tally=$(cd "$(dirname "$0")/../../scripts" && pwd)/tally.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
