@@ -47,7 +47,7 @@ struct FireRule {
     SoundRule rule;
 };
 constexpr float kAnyY = 1e9f;
-static const FireRule kFireRules[] = {
+const FireRule kFireRules[] = {
     // type, per FD, fixed, hit, top y, aimed, kind, start x/y, spread, vx, vy, sound, rule
     {3, 4, 0, 1, 450, true, 7, 6, 6, 0, 0, 2, SoundFlyShot, SoundAlways},
     {17, 4, 0, 1, 450, true, 7, 6, 6, 0, 0, 2, SoundFlyShot, SoundAlways},
@@ -77,9 +77,9 @@ struct SmokeRule {
     int32_t puffs;
     int32_t kinds[4];
 };
-static const SmokeRule kSmoke8 = {80, 300, 40, 40, 30, 40, 2, {20, 19}};
-static const SmokeRule kSmoke9 = {90, 300, 40, 40, 40, 40, 2, {20, 19}};
-static const SmokeRule kSmoke22 = {100, 500, 60, 70, 40, 80, 4, {20, 20, 19, 19}};
+const SmokeRule kSmoke8 = {80, 300, 40, 40, 30, 40, 2, {20, 19}};
+const SmokeRule kSmoke9 = {90, 300, 40, 40, 40, 40, 2, {20, 19}};
+const SmokeRule kSmoke22 = {100, 500, 60, 70, 40, 80, 4, {20, 20, 19, 19}};
 
 bool ShipCaptured() { return game.player && game.player->captureFlag == 1; }
 

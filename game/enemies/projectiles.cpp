@@ -40,7 +40,7 @@ struct ProjectileKind {
     bool drawnFirst;    // drawn before the hit test, so it shows in the frame it hits
 };
 
-static const ProjectileKind kProjectileKinds[] = {
+const ProjectileKind kProjectileKinds[] = {
     {2, 0, 0, 6, 7, true, 72, 376, 78, 383, Look::Plain, 1, 1, false, false},
     {4, 0, 0, 15, 14, true, 162, 283, 177, 297, Look::Plain, 1, 1, false, false},
     {5, 0, 0, 14, 16, true, 134, 418, 148, 434, Look::Turned, 1, 1, false, false},

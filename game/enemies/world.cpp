@@ -185,7 +185,7 @@ struct HatchPick {
     int32_t firstFrame, lastFrame;
     int32_t frameDelay;  // -1: whatever the slot held
 };
-static const HatchPick kHatchPicks[] = {
+const HatchPick kHatchPicks[] = {
     {4, 12, 12, -1}, {14, 18, 18, -1}, {15, 19, 19, -1}, {11, 1, 2, 3},
     {13, 20, 21, 3}, {17, 27, 27, 50}, {3, 11, 11, 3},
 };
