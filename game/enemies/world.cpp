@@ -9,7 +9,6 @@
 #include "game.h"
 #include "graphic.h"
 #include "input.h"
-#include "levels/catalogue.h"
 #include "levels/levelstore.h"
 #include "levels/sprites.h"
 #include "mathutil.h"
@@ -229,7 +228,7 @@ int32_t CountLayerDivers(int32_t layers) {
 
 }  // namespace
 
-void UpdateWorld(int32_t bannerX) {
+bool UpdateWorld(int32_t bannerX) {
     CountUp(game.levelFrames);
     if (std::rand() % kWandererOdds == 1) SpawnWanderer();
     game.LiveCount = 0;
@@ -245,7 +244,7 @@ void UpdateWorld(int32_t bannerX) {
         if (game.ScrollPos <= -1.0f) game.ScrollPos = -1.0f;
     }
     int32_t layers = WorldLayers();
-    if (layers < 1) return;
+    if (layers < 1) return false;
 
     game.DiverCount = CountLayerDivers(layers);
     glColor4f(1, 1, 1, 1);
@@ -274,8 +273,9 @@ void UpdateWorld(int32_t bannerX) {
     // Once the way is finished the loop only waits for the last debris: no level is left to end.
     if (game.sceneComplete != 1 && IsLevelComplete()) {
         TraceGame("level complete n=%d frames=%d", game.levelCounter, game.levelFrames);
-        NextLevel();
+        return true;
     }
+    return false;
 }
 
 void UpdateLayer(int32_t layer) {

@@ -7,7 +7,9 @@
 
 struct AlienRecord;
 
-void UpdateWorld(int32_t bannerX);  // ScrollPos moves only once bannerX is below 101
+// ScrollPos moves only once bannerX is below 101. True: the level is complete (and
+// traced); the level loop starts the next one.
+bool UpdateWorld(int32_t bannerX);
 void UpdateLayer(int32_t layer);
 void DrawLayerShadows(int32_t layer);
 void DrawSpareShadow(const AlienRecord &a);

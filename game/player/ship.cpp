@@ -1,6 +1,7 @@
 // The player's ship: its pictures, controls and movement, the shield, the power
 // gauge that picks the weapon, the loss of the ship and the game-over screen with
-// its continue. The level loop calls it every frame; weapons.cpp fires for it.
+// its continue (the level loop restarts the level). The level loop calls it every
+// frame; weapons.cpp fires for it.
 #include "player/ship.h"
 
 #include "effects/effects.h"
@@ -8,8 +9,6 @@
 #include "game.h"
 #include "graphic.h"
 #include "input.h"
-#include "levels/catalogue.h"
-#include "levels/levelstore.h"
 #include "mathutil.h"
 #include "player/capture.h"
 #include "services/soundbank.h"
@@ -277,7 +276,7 @@ void PlayerShip::DrawShip() {
     }
 }
 
-bool PlayerShip::CheckShip() {
+ShipFate PlayerShip::CheckShip() {
     if (power > 100) power = 100;
     float gauge = power * 8;
     if (gauge < 1) gauge = 1;
@@ -310,10 +309,10 @@ bool PlayerShip::CheckShip() {
     }
 
     if (maxPowerMode) power -= 0.01f;
-    return false;
+    return ShipFate::Flying;
 }
 
-bool PlayerShip::GameOverScreen() {
+ShipFate PlayerShip::GameOverScreen() {
     TraceGame("screen gameover");
     RecordBestScore();
     Picture *lastFrame = new Picture();
@@ -356,11 +355,7 @@ bool PlayerShip::GameOverScreen() {
             ResetShip(way);
             delete lastFrame;
             delete gameOver;
-            UnloadLevel(true);
-            ClearSpareLayer();
-            if (game.effects) game.effects->ResetEffects();
-            StartLevel(game.levelCounter);
-            return false;
+            return ShipFate::Continued;
         }
         FlipScreen(true, true);
     }
@@ -370,7 +365,7 @@ bool PlayerShip::GameOverScreen() {
     StopSound(SoundGameOver);
     DeleteMusic();
     RestoreWaveShotVolume();
-    return true;
+    return ShipFate::GameOver;
 }
 
 void PlayerShip::RecordBestScore() {

@@ -10,6 +10,9 @@
 
 class Picture;
 
+// What the loss check and the game-over screen leave the level loop to do.
+enum class ShipFate { Flying, Continued, GameOver };  // Continued: the loop restarts the level
+
 constexpr int kDropTableSize = 50;
 
 class PlayerShip {
@@ -23,8 +26,8 @@ public:
     void ResetShip(int16_t way);  // start state of a way; also the continue's
     void UpdateControls();        // input, movement, the fire cadence
     void DrawShip();              // shadow, ship, twin, shield
-    bool CheckShip();             // gauge, power bar, loss; true: the game is over
-    bool GameOverScreen();        // true: game over; false: the player continued
+    ShipFate CheckShip();         // gauge, power bar, loss
+    ShipFate GameOverScreen();    // Continued or GameOver
     void RecordBestScore();       // into the table of the current scene, way, difficulty
     void ExplodeShip(bool atTwin);
 
