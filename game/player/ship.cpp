@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr float kFrameWidth = 46;
-constexpr float kFrameHeight = 70;
-constexpr float kTwinOffset = 41;   // the twin docks this far right of the ship
-constexpr float kLowestY = 486;     // also where way 2 keeps the ship
 constexpr int32_t kLowGauge = 141;  // below it the alarm repeats
 constexpr int32_t kAlarmFrames = 131;
 constexpr int32_t kMaxPowerEnds = 663;
@@ -51,8 +47,8 @@ Picture *LoadDataPicture(const char *path) {
 
 // Source row of the ship frame for a sideways speed: level, banking right, banking left.
 float FrameTop(float vx) {
-    if (vx > 0) return kFrameHeight;
-    if (vx < 0) return 2 * kFrameHeight;
+    if (vx > 0) return kShipFrameHeight;
+    if (vx < 0) return 2 * kShipFrameHeight;
     return 0;
 }
 
@@ -143,7 +139,7 @@ void PlayerShip::ResetShip(int16_t startWay) {
     tintRate = 0;
     score = 0;
     x = 400;
-    y = startWay == 2 ? kLowestY : 430;
+    y = startWay == 2 ? kShipLowestY : 430;
     vx = vy = 0;
     maxVx = maxVy = 3;
     maxShots = 4;
@@ -212,7 +208,7 @@ void PlayerShip::UpdateControls() {
     if (way != 2) {
         y += vy;
         if (y < 0) y = 0;
-        if (y > kLowestY) y = kLowestY;
+        if (y > kShipLowestY) y = kShipLowestY;
     }
     float rightEdge = 800 - shipPicture->GetImageWidth() - (twinDocked ? kTwinOffset : 0);
     if (x > rightEdge) x = rightEdge;
@@ -226,23 +222,24 @@ void PlayerShip::DrawShip() {
     if (spin == 0) {
         float top = FrameTop(vx);
         glColor4f(0, 0, 0, 0.2f);
-        shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x - 25), ScreenPixel(y + 12), false,
-                               false);
+        shipPicture->BlitAlpha(0, top, kShipFrameWidth, top + kShipFrameHeight, ScreenPixel(x - 25),
+                               ScreenPixel(y + 12), false, false);
         if (twinDocked)
-            shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x - 25 + kTwinOffset),
+            shipPicture->BlitAlpha(0, top, kShipFrameWidth, top + kShipFrameHeight, ScreenPixel(x - 25 + kTwinOffset),
                                    ScreenPixel(y + 12), false, false);
         glColor4f(1, 1, 1, 1);
-        shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x), ScreenPixel(y), false, false);
+        shipPicture->BlitAlpha(0, top, kShipFrameWidth, top + kShipFrameHeight, ScreenPixel(x), ScreenPixel(y), false,
+                               false);
         if (twinDocked)
-            shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x + kTwinOffset),
+            shipPicture->BlitAlpha(0, top, kShipFrameWidth, top + kShipFrameHeight, ScreenPixel(x + kTwinOffset),
                                    ScreenPixel(y), false, false);
     } else {
         // Alpha 1 keeps the shadow colour set here; the call ends in white.
         glColor4f(0, 0, 0, 0.2f);
-        shipPicture->BlitAlphaFx(0, 0, kFrameWidth, kFrameHeight, ScreenPixel(x - 25), ScreenPixel(y + 12), spin, 1, 1,
+        shipPicture->BlitAlphaFx(0, 0, kShipFrameWidth, kShipFrameHeight, ScreenPixel(x - 25), ScreenPixel(y + 12),
+                                 spin, 1, 1, false, false);
+        shipPicture->BlitAlphaFx(0, 0, kShipFrameWidth, kShipFrameHeight, ScreenPixel(x), ScreenPixel(y), spin, 1, 1,
                                  false, false);
-        shipPicture->BlitAlphaFx(0, 0, kFrameWidth, kFrameHeight, ScreenPixel(x), ScreenPixel(y), spin, 1, 1, false,
-                                 false);
     }
 
     // Holding the shield builds it to 1 at a small cost in power; a pickup's 150 is

@@ -15,6 +15,12 @@ enum class ShipFate { Flying, Continued, GameOver };  // Continued: the loop res
 
 constexpr int kDropTableSize = 50;
 
+// The ship's geometry, for everything that places, docks or lifts it.
+constexpr float kShipFrameWidth = 46, kShipFrameHeight = 70;  // one frame of the ship picture
+constexpr float kTwinOffset = 41;                             // the twin docks this far right of the ship
+constexpr float kShipLowestY = 486;   // also where way 2 keeps the ship and a fresh ship starts after a capture
+constexpr float kCaptureLineY = 391;  // a beam pulls the ship up to here, right under the captor
+
 class PlayerShip {
 public:
     explicit PlayerShip(int16_t way);

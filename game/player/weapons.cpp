@@ -56,7 +56,6 @@ const ShotPlace kTwinNeedles[] = {{52, -5, 0, -6}, {65, -5, 0, -6}};  // already
 const ShotPlace kShipNeedles[] = {{11, -5, 0, -4}, {24, -5, 0, -4}};
 const ShotPlace kSideNeedles[] = {{5, 0, 0, -5}, {33, 0, 0, -5}};
 
-constexpr float kTwinOffset = 41;
 constexpr float kBeamSpacing = 13;  // attached beams sit side by side at the nose
 constexpr float kNoseY = 10;
 constexpr double kArcStep = 0.05;
