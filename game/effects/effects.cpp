@@ -122,7 +122,8 @@ struct ProjectileDamage {
     float damage;
 };
 const ProjectileDamage kProjectileDamage[] = {
-    {5, 5.0f}, {15, 5.0f}, {6, 6.0f}, {9, 7.5f}, {10, 7.5f}, {12, 15.0f}, {16, 15.0f}, {14, 10.0f},
+    {Star, 5.0f},   {Sting, 5.0f},  {Rocket, 6.0f}, {Spore, 7.5f},
+    {Mortar, 7.5f}, {Blast, 15.0f}, {Flame, 15.0f}, {Shard, 10.0f},
 };
 constexpr float kDefaultProjectileDamage = 2.5f;
 
@@ -276,7 +277,7 @@ void EffectsManager::DrawEggShadows() {
     if (!spriteSheet) return;
     spriteSheet->SetAlphaMode(true);
     for (const ProjectileRecord &p : projectiles) {
-        if (p.life <= 0 || p.kind != 8) continue;
+        if (p.life <= 0 || p.kind != Egg) continue;
         // The blit leaves the colour white, so each shadow sets its black again.
         glColor4f(0, 0, 0, 0.2f);
         spriteSheet->BlitAlphaFx(144, 211, 159, 235, ScreenPixel(p.x - 25),

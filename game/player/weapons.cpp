@@ -299,7 +299,7 @@ void PlayerShip::UpdateArcs(bool fireHeld) {
                 // Only a live target dies: the other arcs on it this frame, or a shot
                 // that killed it already, must not pay for it again.
                 if (target->hitPoints <= 0 && target->active) {
-                    if (target->type == 2 && target->carriesShip) StartRescue(*this);
+                    if (target->type == Captor && target->carriesShip) StartRescue(*this);
                     target->active = 0;
                     AwardKill(*target);
                 }
