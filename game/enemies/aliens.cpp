@@ -10,6 +10,8 @@
 #include "game.h"
 #include "graphic.h"
 #include "levels/kamikaze.h"
+#include "levels/levelstore.h"
+#include "levels/rules.h"
 #include "mathutil.h"
 #include "player/capture.h"
 #include "player/ship.h"
@@ -82,14 +84,6 @@ const SmokeRule kSmoke9 = {90, 300, 40, 40, 40, 40, 2, {20, 19}};
 const SmokeRule kSmoke22 = {100, 500, 60, 70, 40, 80, 4, {20, 20, 19, 19}};
 
 bool ShipCaptured() { return game.player && game.player->captureFlag == 1; }
-
-void Shoot(float x, float y, float vx, float vy, int32_t kind) {
-    if (game.effects) game.effects->SpawnProjectile(x, y, vx, vy, kind);
-}
-
-void PlayUnlessPlaying(SoundId id) {
-    if (!IsSoundPlaying(id)) PlaySound(id);
-}
 
 // One degree towards 180, never past it.
 void TurnTo180Clamped(float &angle) {
@@ -272,10 +266,10 @@ void Capture(AlienRecord &a, float &d) {
         LetGo(a);
         return;
     }
-    if (a.y < 370 || a.beamTime >= 800 || ship->podShown != 0) return;
+    if (a.y < kBeamHeight || a.beamTime >= 800 || ship->podShown != 0) return;
     if (a.beamLock == 1) {
         a.x = a.anchorX;
-        a.y = 370;
+        a.y = kBeamHeight;
     }
     if (a.x > 20 && a.x < 780 && a.beamLock == 0 && a.beamTime <= 0) {
         a.beamLock = 1;
@@ -426,7 +420,9 @@ void FireByRule(const AlienRecord &a, const FireRule &rule, float spread) {
 
 }  // namespace
 
-int32_t DiveTimerRefill() { return std::rand() % 20 + 30; }
+void Shoot(float x, float y, float vx, float vy, int32_t kind) {
+    if (game.effects) game.effects->SpawnProjectile(x, y, vx, vy, kind);
+}
 
 void UpdateFreeAlien(AlienRecord &a) {
     float d = a.drawAngle;  // a frame that reads no spline point keeps its last picture

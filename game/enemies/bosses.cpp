@@ -16,7 +16,9 @@
 #include "enemies/world.h"
 #include "game.h"
 #include "graphic.h"
+#include "levels/levelstore.h"
 #include "levels/records.h"
+#include "levels/rules.h"
 #include "mathutil.h"
 #include "player/capture.h"
 #include "player/hits.h"
@@ -62,14 +64,6 @@ void TracePhase(const AlienRecord &a, int32_t phase) {
     TraceGame("boss type=%d phase=%d hp=%d", a.type, phase, TruncToInt(a.hitPoints));
 }
 
-void Shoot(float x, float y, float vx, float vy, int32_t kind) {
-    if (game.effects) game.effects->SpawnProjectile(x, y, vx, vy, kind);
-}
-
-void PlayUnlessPlaying(SoundId id) {
-    if (!IsSoundPlaying(id)) PlaySound(id);
-}
-
 // The point at the boss's angle on the circle of the given radius, as an offset
 // from the circle's centre.
 struct Offset {
@@ -100,7 +94,7 @@ void GlideToNewPoint(AlienRecord &a, int32_t rangeY) {
 }
 
 // One-pixel or one-degree steps towards a goal, never past it.
-void StepTowards(float &value, float goal, int32_t steps) {
+void NudgeTowards(float &value, float goal, int32_t steps) {
     for (int32_t i = 0; i < steps; i++) {
         if (value < goal)
             value = value + 1 > goal ? goal : value + 1;
@@ -178,7 +172,7 @@ bool Sweep(AlienRecord &a) {
     if (a.sweepDir == -1 && a.x > 50) {
         TracePhase(a, 1);
         SweepStep(a, -7);
-        if (a.x < 100) {
+        if (a.x < kSweepRoomX) {
             a.sweepDir = 0;
             a.phase = 0;
         }
@@ -289,7 +283,7 @@ void SweepingBoss(AlienRecord &a) {
 void LaserDiver(AlienRecord &a) {
     if (a.angle != 180) {
         TracePhase(a, 1);
-        StepTowards(a.angle, 180, 1);
+        NudgeTowards(a.angle, 180, 1);
         if (a.angle == 180) a.charge = 0;
         return;
     }
@@ -488,9 +482,9 @@ void Bounce(AlienRecord &a) {
 }
 
 void Descent(AlienRecord &a) {
-    StepTowards(a.x, 300, 2);
-    StepTowards(a.y, 100, 2);
-    StepTowards(a.angle, 0, 3);
+    NudgeTowards(a.x, 300, 2);
+    NudgeTowards(a.y, 100, 2);
+    NudgeTowards(a.angle, 0, 3);
     if (a.y == 100 || a.angle == 0) {
         a.speedY = -2;
         a.bossStep = 599;
@@ -669,7 +663,7 @@ void Spin(AlienRecord &a) {
         a.spin -= 0.05f;
         if (a.spin < 0) {
             a.spin = 0;
-            StepTowards(a.angle, 180, 1);
+            NudgeTowards(a.angle, 180, 1);
             if (a.angle == 180) {
                 // However hard it was hit while spinning, the gunship starts from here.
                 a.hitPoints = 1650;
@@ -691,7 +685,7 @@ void GunshipWall(float speedX, AlienRecord &a) {
 void Gunship(AlienRecord &a) {
     TracePhase(a, 4);
     if (a.angle != 180) {
-        StepTowards(a.angle, 180, 5);
+        NudgeTowards(a.angle, 180, 5);
         a.speedX = 4;
     }
     a.x += a.speedX;

@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr float kFreePathPos = 99999;  // past any path: free from the start
-constexpr int32_t kEndFrames = 700;    // a level with 1-4 aliens left ends after this many frames
+constexpr int32_t kEndFrames = 700;  // a level with 1-4 aliens left ends after this many frames
 constexpr int32_t kWandererOdds = 7000;
 
 // The loader keeps both counts within 0..32; a failed load may leave them apart.
@@ -113,7 +112,7 @@ void StepAlongPath(AlienRecord &a, const PathTable &path) {
         // Outside the laying strip the count waits, rather than spinning, for the next frame.
         CountUp(game.eggCounter);
         if (game.eggCounter > 10) {
-            if (!IsSoundPlaying(SoundOeuf)) PlaySound(SoundOeuf);
+            PlayUnlessPlaying(SoundOeuf);
             if (a.x > 10 && a.x < 760) {
                 if (game.effects) game.effects->SpawnProjectile(a.x + 20, a.y + 40, 0, 0, Egg);
                 game.eggCounter = 0;
@@ -147,13 +146,6 @@ void SetFrames(AlienRecord &a, int32_t first, int32_t last) {
     const Picture *picture = AlienPicture(first);
     a.width = picture ? picture->GetImageWidth() : 0;
     a.height = picture ? picture->GetImageHeight() : 0;
-}
-
-void SetInsets(AlienRecord &a, float left, float right, float top, float bottom) {
-    a.insetLeft = left;
-    a.insetRight = right;
-    a.insetTop = top;
-    a.insetBottom = bottom;
 }
 
 // What every run-time alien starts with: free, gliding in from (x, y) to a random
@@ -396,14 +388,8 @@ bool SpawnHatchling(float x, float y) {
     StartFree(*a, row.type, x, y);
     SetInsets(*a, 2, 2, 2, 2);
     a->charge = 1.0f;
-    if (!IsSoundPlaying(SoundBirth)) PlaySound(SoundBirth);
+    PlayUnlessPlaying(SoundBirth);
     return true;
-}
-
-AlienRecord *FindSpareAlien(int32_t type) {
-    for (AlienRecord &a : game.spareLayer.aliens)
-        if (a.active != 0 && a.type == type) return &a;
-    return nullptr;
 }
 
 AlienRecord *FindLayerAlien(int32_t type) {

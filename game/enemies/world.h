@@ -19,7 +19,6 @@ void SpawnWanderer();
 void SpawnEscort();
 bool SpawnHatchling(float x, float y);  // false: no free slot in a started layer
 
-AlienRecord *FindSpareAlien(int32_t type);
 AlienRecord *FindLayerAlien(int32_t type);
 AlienRecord *FindHomingTarget();            // for the lightning arcs; marks what it picks
 bool CornerOnScreen(const AlienRecord &a);  // top-left within 0..800 x 0..600, edges included

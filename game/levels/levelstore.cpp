@@ -17,13 +17,6 @@
 
 namespace {
 
-void SetInsets(AlienRecord &a, float left, float right, float top, float bottom) {
-    a.insetLeft = left;
-    a.insetRight = right;
-    a.insetTop = top;
-    a.insetBottom = bottom;
-}
-
 void PrepareInsets(AlienRecord &a) {
     switch (a.type) {
     case Spinner:
@@ -85,13 +78,6 @@ void PrepareFrames(AlienRecord &a) {
     }
 }
 
-// Only one tractor-beam captor may exist across a level change.
-bool SpareHoldsLive(int32_t type) {
-    for (const AlienRecord &a : game.spareLayer.aliens)
-        if (a.active != 0 && a.type == type) return true;
-    return false;
-}
-
 void FreeAllPathTables() {
     for (PathTable &table : game.layerPaths) FreePathTable(&table);
 }
@@ -148,7 +134,7 @@ void PrepareLevel() {
             a.spline = 0;
             std::memset(a.reserved196, 0, sizeof a.reserved196);
             if (a.active == 0) continue;
-            if (a.type == Captor && SpareHoldsLive(Captor)) {
+            if (a.type == Captor && FindSpareAlien(Captor)) {  // one tractor-beam captor across a level change
                 a.active = 0;
                 continue;
             }
@@ -175,7 +161,7 @@ void PrepareLevel() {
             if (a.type == Colossus) {
                 a.state = Special;
                 a.free = 1;
-                a.pathPos = 99999;
+                a.pathPos = kFreePathPos;
                 a.bossStep = 1000;
             } else {
                 a.state = OnPath;
@@ -196,6 +182,21 @@ void UnloadLevel(bool clear) {
         layer.status = 0;
         std::memset(layer.aliens, 0, sizeof layer.aliens);
     }
+}
+
+void SetInsets(AlienRecord &a, float left, float right, float top, float bottom) {
+    a.insetLeft = left;
+    a.insetRight = right;
+    a.insetTop = top;
+    a.insetBottom = bottom;
+}
+
+int32_t DiveTimerRefill() { return std::rand() % 20 + 30; }
+
+AlienRecord *FindSpareAlien(int32_t type) {
+    for (AlienRecord &a : game.spareLayer.aliens)
+        if (a.active != 0 && a.type == type) return &a;
+    return nullptr;
 }
 
 void FreeLevelStore() { FreeAllPathTables(); }
@@ -219,7 +220,7 @@ void CarryOverAliens() {
                 a.phase = 0;
                 a.pathPos = 2;
                 a.beamTime = 0;
-                a.diveTimer = std::rand() % 20 + 30;
+                a.diveTimer = DiveTimerRefill();
                 a.anchorX = a.x;
                 a.anchorY = a.y;
             }

@@ -14,6 +14,10 @@ void UnloadLevel(bool clear);      // frees the point tables; clear also empties
 void FreeLevelStore();             // at exit
 void CarryOverAliens();            // survivors of the ending level into the spare layer
 void ClearSpareLayer();
+AlienRecord *FindSpareAlien(int32_t type);  // a live one of the type among the carried-over aliens
+
+void SetInsets(AlienRecord &a, float left, float right, float top, float bottom);  // the hit box inside the sprite
+int32_t DiveTimerRefill();  // frames to an alien's next dive: 30..49
 
 int32_t LayerCount();              // the file's layerCount kept within 0..32
 LevelLayer *Layer(int32_t layer);  // none when out of range

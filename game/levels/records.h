@@ -47,6 +47,8 @@ enum AlienType : int32_t {
 constexpr int32_t kFirstAlienType = Captor;  // below it a slot holds no alien
 constexpr int32_t kLastAlienType = Faller;
 
+constexpr float kFreePathPos = 99999;  // an alien's pathPos past any path: free from the start
+
 // What an alien is doing; stored as an int32 in its record.
 enum AlienState : int32_t {
     Arriving = 0,

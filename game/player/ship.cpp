@@ -96,9 +96,15 @@ const GaugeRow &GaugeRowFor(float gauge) {
     return gauge < 0 ? kGaugeTable[0] : kGaugeTable[kGaugeRowCount - 1];
 }
 
+bool FireKeyDown() {
+    static constexpr uint8_t kFireKeys[] = {KeySpace, KeyLetter('Z'), KeyLeftControl};
+    for (uint8_t key : kFireKeys)
+        if (IsKeyDown(key)) return true;
+    return false;
+}
+
 bool FireHeld() {
-    if (IsMouseButtonDown() || IsKeyDown(KeySpace) || IsKeyDown(KeyLetter('Z')) || IsKeyDown(KeyLeftControl))
-        return true;
+    if (IsMouseButtonDown() || FireKeyDown()) return true;
     return PadInUse() && (IsJoystickButtonDown(0, 1) || IsJoystickButtonDown(0, 2));
 }
 
@@ -379,8 +385,8 @@ void PlayerShip::RecordBestScore() {
 void PlayerShip::ExplodeShip(bool atTwin) {
     float px = x + 15 + (atTwin ? kTwinOffset : 0);
     float py = y + 25;
-    if (!IsSoundPlaying(SoundExploWolf)) PlaySound(SoundExploWolf);
-    if (!IsSoundPlaying(SoundExploWe)) PlaySound(SoundExploWe);
+    PlayUnlessPlaying(SoundExploWolf);
+    PlayUnlessPlaying(SoundExploWe);
     EffectsManager *effects = game.effects;
     if (!effects) return;
     for (int i = 0; i < 11; i++) {

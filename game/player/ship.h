@@ -106,7 +106,8 @@ public:
     float planetOffsetA = 0, planetOffsetB = 0, planetOffsetC = 0;
 };
 
-bool FireHeld();  // mouse button, Space, Z, left Control, pad buttons 1 and 2
+bool FireKeyDown();  // Space, Z or left Control: the keyboard's fire keys everywhere
+bool FireHeld();     // a fire key, the mouse button, pad buttons 1 and 2
 
 // The gauge table: power x 8 picks weapon, level and the shot allowance.
 struct GaugeRow {

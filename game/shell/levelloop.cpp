@@ -46,9 +46,7 @@ void ShakeView() {
 }
 
 // The banner's own fire input: no gamepad, so a pad player waits out the rest.
-bool BannerSkipDown() {
-    return IsKeyDown(KeySpace) || IsKeyDown(KeyLetter('Z')) || IsKeyDown(KeyLeftControl) || IsMouseButtonDown();
-}
+bool BannerSkipDown() { return FireKeyDown() || IsMouseButtonDown(); }
 
 // What the player sees of a level start the catalogue made: the level's backdrop (a
 // new kind fades out first) and its music; or, when the way has just run out of
