@@ -194,13 +194,41 @@ TEST(OpenDocument, TargetArrivesAsOneArgumentWithoutAShell) {
     fs::remove_all(dir);
 }
 
+// Nothing to open, or no handler on the PATH: nothing starts, and a later call
+// with a handler still reaches it.
 TEST(OpenDocument, AMissingHandlerIsIgnored) {
+    fs::path dir = fs::temp_directory_path() / ("talvane-nohandler-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+    fs::path calls = dir / "calls.txt";
+    {
+        std::ofstream script(dir / "bin" / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << calls.string() << "'\n";
+    }
+    fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
     const char *oldPath = getenv("PATH");
     std::string savedPath = oldPath ? oldPath : "";
+    std::string withHandler = (dir / "bin").string() + ":" + savedPath;
+
+    setenv("PATH", withHandler.c_str(), 1);
+    OsOpenDocument(nullptr);
+    OsOpenDocument("");
     setenv("PATH", "/nonexistent", 1);
     OsOpenDocument("/tmp/whatever.html");
-    OsOpenDocument(nullptr);
+    setenv("PATH", withHandler.c_str(), 1);
+    OsOpenDocument("last.html");
     setenv("PATH", savedPath.c_str(), 1);
+
+    std::string seen;
+    for (int i = 0; i < 500 && seen.empty(); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(calls);
+        std::stringstream text;
+        text << in.rdbuf();
+        seen = text.str();
+    }
+    EXPECT_EQ(seen, "last.html\n");
+    fs::remove_all(dir);
 }
 
 }  // namespace

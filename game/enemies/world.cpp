@@ -334,11 +334,11 @@ void DrawSpareShadow(const AlienRecord &a) {
 }
 
 bool IsLevelComplete() {
-    static const int32_t kBosses[] = {9, 22, 8, 25};
+    static const int32_t kBosses[] = {Sweeper, Colossus, Spinner, Faller};
     for (int32_t boss : kBosses)
         if (FindLayerAlien(boss)) return false;
     if (game.LiveCount >= 5) game.EndCounter = 0;
-    // The developer's level skip.
+    // Debug keys: N with L held skips the level.
     if (IsKeyDown(KeyLetter('N')) && IsKeyDown(KeyLetter('L'))) {
         WaitKeyReleased(KeyLetter('N'));
         return true;

@@ -261,5 +261,3 @@ PathTable LayerPath(int32_t layer) {
     if (!Layer(layer) || !IsUsablePath(game.layerPaths[layer])) return {};
     return game.layerPaths[layer];
 }
-
-int32_t LevelLength() { return game.levelStore.levelLength; }

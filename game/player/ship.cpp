@@ -167,6 +167,7 @@ void PlayerShip::ResetShip(int16_t startWay) {
 void PlayerShip::UpdateControls() {
     if (power <= 0 || spin != 0 || (dockingFlag && captureFlag)) return;
 
+    // Cheat keys: Shift with keypad plus or minus trims the power (the tourist autopilot holds them).
     if (IsKeyDown(KeyLeftShift)) {
         if (IsKeyDown(KeyPadAdd)) power += 0.5f;
         if (IsKeyDown(KeyPadSubtract)) power -= 0.5f;

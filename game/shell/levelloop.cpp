@@ -73,7 +73,7 @@ bool ShowLevelStart(bool started, bool wasFinished) {
 // One frame of a level; false when the loop must end before the flip.
 bool LevelFrame(float *scoreFade) {
     PlayerShip *ship = game.player;
-    if (IsKeyDown(KeyLetter('T'))) {
+    if (IsKeyDown(KeyLetter('T'))) {  // debug key: praise texts at random places, to look at them
         int y = std::rand() % 600;
         int x = std::rand() % 800;
         game.effects->SpawnPraise(static_cast<float>(x), static_cast<float>(y));
