@@ -216,7 +216,7 @@ void CampaignFrame(int frame, float *scoreFade) {
     ship->DrawBackdrop();
     Picture::ResetView();
     ship->DrawShip();
-    UpdateWorld(TruncToInt(game.bannerX));
+    if (UpdateWorld(TruncToInt(game.bannerX))) BeginNextLevel();
     ship->UpdateShots();
     ship->UpdateArcs(false);
     DrawScore(ship->score, scoreFade);
@@ -242,7 +242,7 @@ void RestartLevel(int32_t level) {
     game.sceneComplete = 0;
     ClearSpareLayer();
     game.levelCounter = level;  // as the level loop counts them
-    StartLevel(level);
+    BeginLevel(level);
     HoldKey("SPACE", true);
 }
 

@@ -46,6 +46,7 @@ struct GameRecord {
     int32_t MaxDivers = 2;
     int32_t levelBackdrop = 0;
     int32_t levelScrollMode = 0;
+    char levelMusic[260] = {};  // "M%d" of the level started last; empty: the music goes on
 
     // Front end (shell).
     int32_t menuChoice = 1;             // 1 play, 2 options, 3 quit; kept between visits

@@ -1,5 +1,6 @@
-// Number helpers shared by the game: the one float-to-integer conversion (the
-// engine's, from util.h) and the one modulus for divisors that come from data.
+// Number helpers shared by the game: the int64-to-int32 clamp, the drawing position
+// in whole pixels and the one modulus for divisors that come from data. The
+// float-to-integer conversion is the engine's TruncToInt, included from util.h.
 #pragma once
 
 #include "util.h"  // TruncToInt

@@ -299,7 +299,13 @@ TEST_F(AliensTest, BossesInADive) {
 TEST_F(AliensTest, TypesAndFramesNoTableHoldsAreHarmless) {
     // Numbers a level file may hold: every step takes them without reading past a table.
     UsePath(0, Line(60, 1, 1, 135));
-    LoadSpriteCatalogue();
+    // Every sprite number has a small picture of its own, so any frame in range draws.
+    std::string square = (folder / "square.tga").string();
+    WriteTga(square, 4, 4, std::vector<Rgba>(16, Rgba{255, 255, 255, 255}), true, false);
+    for (Picture *&picture : game.alienPictures) {
+        picture = new Picture();
+        ASSERT_TRUE(picture->LoadPicture(square.c_str(), true, true));
+    }
     for (int type : {-7, 0, 1, 26, 149, 150, 200}) {
         for (int frame : {-5, 100000}) {
             AlienRecord a = Hoverer(type, 300, 100);

@@ -631,22 +631,27 @@ TEST_F(BossesLook, TheSpinnerTheSweeperAndTheLaserDiver) {
 TEST_F(BossesLook, TheFinalBossThroughItsPhases) {
     ship->x = 700;
     ship->y = 480;
+    // Each scene starts the boss in one step; it must hold that step, or move on only
+    // to the one that follows it, and trace just those.
     struct Scene {
         const char *name;
         int step;
         float hitPoints, x, y, speedX, speedY, charge;
         int sprite;
         int frames;
+        int endStep;
+        const char *traced;  // the phases traced, in order
     } scenes[] = {
-        {"bosses-final-entry.png", 1000, 2500, 300, -120, 0, 0.5f, 1, 33, 40},
-        {"bosses-final-sweep.png", 1000, 1800, 300, 20, -4, 0, 1, 33, 40},
-        {"bosses-final-lasers.png", 900, 1500, 250, 120, 0, 0, 1, 33, 140},
-        {"bosses-final-bounce.png", 800, 1300, 200, 150, 4, 4, 1, 33, 60},
-        {"bosses-final-ghost.png", 700, 1300, 300, 100, 0, 0, 0.05f, 35, 10},
-        {"bosses-final-descent.png", 600, 900, 280, 80, 0, 0, 1, 33, 12},
-        {"bosses-final-second-bounce.png", 590, 700, 200, 200, 4, 3, 1, 36, 60},
+        {"bosses-final-entry.png", 1000, 2500, 300, -120, 0, 0.5f, 1, 33, 40, 1000, ""},  // the entry is not traced
+        {"bosses-final-sweep.png", 1000, 1800, 300, 20, -4, 0, 1, 33, 40, 1000, "1000,"},
+        {"bosses-final-lasers.png", 900, 1500, 250, 120, 0, 0, 1, 33, 140, 900, "900,"},
+        {"bosses-final-bounce.png", 800, 1300, 200, 150, 4, 4, 1, 33, 60, 800, "800,"},
+        {"bosses-final-ghost.png", 700, 1300, 300, 100, 0, 0, 0.05f, 35, 10, 700, ""},  // an ordinary hovering alien
+        {"bosses-final-descent.png", 600, 900, 280, 80, 0, 0, 1, 33, 12, 599, "600,599,"},
+        {"bosses-final-second-bounce.png", 590, 700, 200, 200, 4, 3, 1, 36, 60, 590, "590,"},
     };
     for (const Scene &s : scenes) {
+        SCOPED_TRACE(s.name);
         game.effects->ResetEffects();
         AlienRecord a = Boss(22, s.x, s.y, s.hitPoints);
         a.bossStep = s.step;
@@ -657,7 +662,13 @@ TEST_F(BossesLook, TheFinalBossThroughItsPhases) {
         SetSprite(a, s.sprite);
         if (s.step == 700) a.state = Hovering;
         if (s.step == 900) game.bossShotTimer = 100;
+        ForgetBossPhases();
+        HeadlessClearLog();
         Play({&a}, s.frames, s.name);
+        EXPECT_EQ(a.bossStep, s.endStep);
+        std::string traced;
+        for (int phase : Phases(22)) traced += std::to_string(phase) + ",";
+        EXPECT_EQ(traced, s.traced);
     }
 }
 

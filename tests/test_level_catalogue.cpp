@@ -8,6 +8,8 @@
 #include "levels/levelstore.h"
 #include "platform/headless.h"
 #include "player/ship.h"
+#include "services/soundbank.h"
+#include "shell/levelloop.h"
 #include "util.h"
 
 #include <gtest/gtest.h>
@@ -83,18 +85,18 @@ TEST_F(CatalogueTest, TheWayEndsAtTheFirstMissingLevel) {
         1, "eagle",
         {"[DATA]", "L1=catalogue_ways\\one.lev", "L2=catalogue_ways\\two.lev", "L4=catalogue_ways\\one.lev"});
     game.preferences.way = 1;
-    EXPECT_TRUE(StartLevel(1));
+    EXPECT_TRUE(BeginLevel(1));
     EXPECT_STREQ(game.levelTitle, "Level 1 - One");
-    EXPECT_TRUE(NextLevel());
+    EXPECT_TRUE(BeginNextLevel());
     EXPECT_STREQ(game.levelTitle, "Level 2 - Two");
-    EXPECT_FALSE(NextLevel());
+    EXPECT_FALSE(BeginNextLevel());
     EXPECT_EQ(game.levelCounter, 3);
     EXPECT_EQ(game.sceneComplete, 1);
     EXPECT_EQ(ship->score, 50000);
     EXPECT_EQ(ship->scrollMode, 0.0f);
     // Finished stays finished: no second bonus, even for a level that exists.
-    EXPECT_FALSE(StartLevel(4));
-    EXPECT_FALSE(StartLevel(1));
+    EXPECT_FALSE(BeginLevel(4));
+    EXPECT_FALSE(BeginLevel(1));
     EXPECT_EQ(ship->score, 50000);
     EXPECT_TRUE(boxes.empty());
 }
@@ -178,7 +180,13 @@ TEST_F(CatalogueTest, WhatALevelStartHandsOn) {
     ship->backdropType = 0;
     ship->fadeState = 2;
     game.bannerX = -800, game.bannerPhase = 90, game.bannerSpeed = 3;
+    // The catalogue alone only prepares: the ship and the sound wait for the loop.
+    DeleteMusic();
     ASSERT_TRUE(StartLevel(1));
+    EXPECT_STREQ(game.levelMusic, "data\\audio\\m_test.ogg");
+    EXPECT_EQ(ship->fadeState, 2);
+    EXPECT_EQ(game.musicName[0], 0);
+    ASSERT_TRUE(BeginLevel(1));
     EXPECT_EQ(game.levelBackdrop, 1);
     EXPECT_EQ(game.levelScrollMode, 2);
     EXPECT_EQ(ship->fadeState, 0);  // a new backdrop kind fades out first
@@ -193,14 +201,14 @@ TEST_F(CatalogueTest, WhatALevelStartHandsOn) {
     ship->backdropType = 1;
     ship->fadeState = 2;
     game.sceneComplete = 0;
-    ASSERT_TRUE(StartLevel(1));
+    ASSERT_TRUE(BeginLevel(1));
     EXPECT_EQ(ship->fadeState, 2);
 
     // A level file that is missing is reported, and the level still starts; the
     // backdrop kind is taken as it stands.
     boxes.clear();
     game.levelCounter = 2;
-    EXPECT_TRUE(StartLevel(2));
+    EXPECT_TRUE(BeginLevel(2));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], "error|level size is not matching");
     EXPECT_EQ(game.levelBackdrop, 7);
@@ -213,13 +221,13 @@ TEST_F(CatalogueTest, MissingCatalogueFinishesTheWayAtOnce) {
     game.preferences.scene = 2;
     game.preferences.way = 2;
     ship->score = 120;
-    EXPECT_FALSE(StartLevel(1));
+    EXPECT_FALSE(BeginLevel(1));
     EXPECT_EQ(game.sceneComplete, 1);
     EXPECT_EQ(ship->score, 50120);
 
     game.sceneComplete = 0;
     ship->score = INT32_MAX - 10;
-    EXPECT_FALSE(StartLevel(1));
+    EXPECT_FALSE(BeginLevel(1));
     EXPECT_EQ(ship->score, INT32_MAX);  // the bonus stops at the top
 }
 

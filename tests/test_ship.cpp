@@ -10,6 +10,7 @@
 #include "player/hud.h"
 #include "player/ship.h"
 #include "services/soundbank.h"
+#include "shell/levelloop.h"
 #include "sound.h"
 #include "util.h"
 
@@ -65,7 +66,7 @@ TEST_F(ShipTest, GaugePicksWeaponLevelAndAllowance) {
         ship->maxPowerMode = 0;
         ship->power = c.power;
         ship->deathFrames = 1;  // a lost ship must not run its explosions here
-        EXPECT_FALSE(ship->CheckShip());
+        EXPECT_EQ(ship->CheckShip(), ShipFate::Flying);
         EXPECT_EQ(ship->weapon, c.weapon);
         EXPECT_EQ(ship->weaponLevel, c.level);
         EXPECT_EQ(ship->maxShots, c.maxShots);
@@ -76,7 +77,7 @@ TEST_F(ShipTest, GaugePicksWeaponLevelAndAllowance) {
 
 TEST_F(ShipTest, MaxPowerModeLastsUntilTheGaugeFallsTo663) {
     ship->power = 100;
-    ASSERT_FALSE(ship->CheckShip());
+    ASSERT_EQ(ship->CheckShip(), ShipFate::Flying);
     ASSERT_EQ(ship->maxPowerMode, 1);
     bool sawMissiles = false;
     int frames = 0;
@@ -427,7 +428,7 @@ TEST_F(ShipTest, LossExplodesSixTimesThenOffersTheGameOverScreen) {
     ship->twinDocked = 1;  // only the ship's own position explodes
     ship->score = 700;
     ship->power = 0;
-    for (int count = 0; count < 100; count++) ASSERT_FALSE(ship->CheckShip()) << count;
+    for (int count = 0; count < 100; count++) ASSERT_EQ(ship->CheckShip(), ShipFate::Flying) << count;
     EXPECT_EQ(Lines("ship lost score=700 frame="), 1);
     EXPECT_EQ(LiveDebris(), 6 * 27);
     for (const DebrisRecord &d : game.effects->debris) {
@@ -437,14 +438,14 @@ TEST_F(ShipTest, LossExplodesSixTimesThenOffersTheGameOverScreen) {
     }
     EXPECT_EQ(Lines("screen gameover"), 0);
     Key("ESCAPE", true);
-    EXPECT_TRUE(ship->CheckShip());  // count 100
+    EXPECT_EQ(ship->CheckShip(), ShipFate::GameOver);  // count 100
     EXPECT_EQ(Lines("screen gameover"), 1);
     Key("ESCAPE", false);
 }
 
 TEST_F(ShipTest, ContinueRestartsTheLevelAfterTheBestScoreWasKept) {
     game.levelCounter = 1;
-    ASSERT_TRUE(StartLevel(1));
+    ASSERT_TRUE(BeginLevel(1));
     ASSERT_NE(game.music, nullptr);
     ship->score = 4321;
     ship->power = 0;
@@ -457,8 +458,10 @@ TEST_F(ShipTest, ContinueRestartsTheLevelAfterTheBestScoreWasKept) {
     static int *watch;
     watch = &musicSeen;
     HeadlessSetFlipHook([](int, void *) { *watch = game.music ? game.music->Volume() : -2; }, nullptr);
-    EXPECT_FALSE(ship->GameOverScreen());
+    EXPECT_EQ(ship->GameOverScreen(), ShipFate::Continued);
     HeadlessSetFlipHook(nullptr, nullptr);
+    EXPECT_EQ(Lines("level start n=1 "), 1);  // the screen leaves the level to the loop
+    ContinueLevel();
     Key("SPACE", false);
 
     EXPECT_EQ(musicSeen, 0);  // silent while the digits count
@@ -500,7 +503,7 @@ TEST_F(ShipTest, GameOverEndsOnEscapeOrAfterDigitOne) {
                     HeadlessSaveFramePng((fs::path(TALVANE_BUILD_DIR) / "tests" / "gameover.png").c_str());
             },
             nullptr);
-        EXPECT_TRUE(ship->GameOverScreen());
+        EXPECT_EQ(ship->GameOverScreen(), ShipFate::GameOver);
         HeadlessSetFlipHook(nullptr, nullptr);
         Key("ESCAPE", false);
         EXPECT_EQ(game.music, nullptr);

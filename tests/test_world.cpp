@@ -304,13 +304,14 @@ TEST_F(WorldTest, LevelEndsThroughTheWorldUpdate) {
         }
         std::string line;
         int frame = 0;
+        bool complete = false;
         while (!LevelCompleteTraced(&line) && frame < 800) {
-            UpdateWorld(0);
+            complete = UpdateWorld(0);
             frame++;
         }
         EXPECT_EQ(frame, c.endsAt);
         EXPECT_EQ(line.rfind("level complete n=1 frames=" + std::to_string(c.endsAt), 0), 0u) << line;
-        EXPECT_EQ(game.levelCounter, 2);
+        EXPECT_TRUE(complete);  // reported on the frame it is traced; the loop starts the next level
     }
 }
 
@@ -322,7 +323,7 @@ TEST_F(WorldTest, NothingEndsOnceTheWayIsFinished) {
     Ready();
     game.levelCounter = 6;
     game.sceneComplete = 1;
-    for (int frame = 0; frame < 100; frame++) UpdateWorld(0);
+    for (int frame = 0; frame < 100; frame++) EXPECT_FALSE(UpdateWorld(0));
     std::string line;
     EXPECT_FALSE(LevelCompleteTraced(&line)) << line;
     EXPECT_EQ(game.levelCounter, 6);

@@ -21,7 +21,6 @@ namespace {
 constexpr float kShortest = 3;  // the stub under the captor
 constexpr float kLongest = 20;
 constexpr int32_t kBeamFrames = 600;  // beamTime at which the beam starts back in
-constexpr float kTopY = 391;          // a ship this high is as far as the beam can lift it
 constexpr float kTwoPi = 6.28f;
 
 // The end of the beam: the captor keeps what it caught, or lets the ship go.
@@ -37,7 +36,7 @@ void EndBeam(AlienRecord &captor) {
     if (captor.capturePending) {
         // A fresh ship at the start; power and score carry on, as there are no lives.
         ship->x = 400;
-        ship->y = 486;
+        ship->y = kShipLowestY;
         ship->spin = 0;
         TraceGame("capture");
     } else {
@@ -71,7 +70,7 @@ void DrawSegments(const AlienRecord &captor) {
 float DrawTractorBeam(AlienRecord &captor) {
     const PlayerShip *ship = game.player;
     // Up under the captor there is nothing left to lift: the beam starts back in.
-    if (ship && ship->y <= kTopY && captor.beamTime <= kBeamFrames) captor.beamTime = kBeamFrames + 1;
+    if (ship && ship->y <= kCaptureLineY && captor.beamTime <= kBeamFrames) captor.beamTime = kBeamFrames + 1;
 
     game.beamPhase += 0.05f;
     if (game.beamPhase > kTwoPi) game.beamPhase = 0;

@@ -55,7 +55,7 @@ struct DebrisKind {
     float alphaDivisor;  // alpha = life / this
 };
 
-static const DebrisKind kDebrisKinds[kDebrisKindCount] = {
+const DebrisKind kDebrisKinds[kDebrisKindCount] = {
     {60, 374, 69, 383, {0.02f, 0, false}, {1, 1, false, -0.01f}, {0, false, 0}, {0, 1, 1, 0}, 1},         // 0
     {16, 359, 50, 392, {0, 0, true}, {0, 0, false, 0}, {4, true, 0}, {0.2f, 1, 0, 0}, 2},                 // 1
     {0, 0, 0, 0, {0, 0, false}, {0, 0, false, 0}, {0, false, 0}, {0, 0, 0, 0}, 1},                        // 2
@@ -88,7 +88,7 @@ struct HaloCircle {
     int32_t kind;
     float radius, centreX, centreY;  // centre offset from the spawn point
 };
-static const HaloCircle kHaloCircles[] = {
+const HaloCircle kHaloCircles[] = {
     {10, 27, 20, 19},
     {12, 27, 15, 24},
     {16, 20, 12, 25},
@@ -104,7 +104,7 @@ struct HaloLook {
     float alphaDivisor;  // alpha = life / this
     float loss;          // life lost per frame
 };
-static const HaloLook kHaloLooks[] = {
+const HaloLook kHaloLooks[] = {
     {10, 59, 425, 76, 453, true, 0.2f, 1.2f, 0.027f},    {12, 22, 430, 41, 452, true, 0, 1, 0.025f},
     {16, 169, 423, 202, 435, true, 0.2f, 1.2f, 0.029f},  {25, 121, 452, 149, 482, true, 0.2f, 1.2f, 0.015f},
     {26, 129, 337, 143, 351, false, 0.2f, 1.2f, 0.015f},
@@ -121,8 +121,9 @@ struct ProjectileDamage {
     int32_t kind;
     float damage;
 };
-static const ProjectileDamage kProjectileDamage[] = {
-    {5, 5.0f}, {15, 5.0f}, {6, 6.0f}, {9, 7.5f}, {10, 7.5f}, {12, 15.0f}, {16, 15.0f}, {14, 10.0f},
+const ProjectileDamage kProjectileDamage[] = {
+    {Star, 5.0f},   {Sting, 5.0f},  {Rocket, 6.0f}, {Spore, 7.5f},
+    {Mortar, 7.5f}, {Blast, 15.0f}, {Flame, 15.0f}, {Shard, 10.0f},
 };
 constexpr float kDefaultProjectileDamage = 2.5f;
 
@@ -276,7 +277,7 @@ void EffectsManager::DrawEggShadows() {
     if (!spriteSheet) return;
     spriteSheet->SetAlphaMode(true);
     for (const ProjectileRecord &p : projectiles) {
-        if (p.life <= 0 || p.kind != 8) continue;
+        if (p.life <= 0 || p.kind != Egg) continue;
         // The blit leaves the colour white, so each shadow sets its black again.
         glColor4f(0, 0, 0, 0.2f);
         spriteSheet->BlitAlphaFx(144, 211, 159, 235, ScreenPixel(p.x - 25),

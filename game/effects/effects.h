@@ -32,6 +32,23 @@ struct HaloRecord {
     int32_t kind;
 };
 
+// The projectile kinds as the spawns number them; the gaps are kinds nobody fires.
+enum ProjectileKind : int32_t {
+    Pellet = 2,
+    Orb = 4,
+    Star = 5,  // spins and flies at twice its speed
+    Rocket = 6,
+    Dart = 7,
+    Egg = 8,    // hatches; shootable
+    Spore = 9,  // bursts; shootable
+    Mortar = 10,
+    Blast = 12,       // the sweeper's cannon
+    SweepTrail = 13,  // never hurts
+    Shard = 14,
+    Sting = 15,
+    Flame = 16,
+};
+
 // What an alien fires, drops or lays; how each kind moves, hurts and shows is in
 // enemies/projectiles.cpp.
 struct ProjectileRecord {

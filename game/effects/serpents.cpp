@@ -140,7 +140,7 @@ void EffectsManager::UpdateSerpent(int index) {
                     for (int egg = 0; egg < kEggsPerLay; egg++) {
                         float dy = static_cast<float>(std::rand() % 30);
                         float dx = static_cast<float>(std::rand() % 30);
-                        SpawnProjectile(px + dx, py + dy, 0, 0, 8);
+                        SpawnProjectile(px + dx, py + dy, 0, 0, Egg);
                     }
             }
         }
@@ -174,7 +174,7 @@ void EffectsManager::UpdateSerpent(int index) {
         if (RandMod(game.BaseFireDelay / 10) == 1) {
             PlaySound(SoundLaserGunTiny2);
             float vx = static_cast<float>(std::rand() % 100 - 50) / 22;
-            SpawnProjectile(s.segX[last] + 20, s.segY[last] + 30, vx, 2.2f, 2);
+            SpawnProjectile(s.segX[last] + 20, s.segY[last] + 30, vx, 2.2f, Pellet);
         }
     } else if (spriteSheet) {
         DrawCell(spriteSheet, kClosedHeadCell, s, last);

@@ -10,6 +10,8 @@
 #include "game.h"
 #include "graphic.h"
 #include "levels/kamikaze.h"
+#include "levels/levelstore.h"
+#include "levels/rules.h"
 #include "mathutil.h"
 #include "player/capture.h"
 #include "player/ship.h"
@@ -47,19 +49,19 @@ struct FireRule {
     SoundRule rule;
 };
 constexpr float kAnyY = 1e9f;
-static const FireRule kFireRules[] = {
+const FireRule kFireRules[] = {
     // type, per FD, fixed, hit, top y, aimed, kind, start x/y, spread, vx, vy, sound, rule
-    {3, 4, 0, 1, 450, true, 7, 6, 6, 0, 0, 2, SoundFlyShot, SoundAlways},
-    {17, 4, 0, 1, 450, true, 7, 6, 6, 0, 0, 2, SoundFlyShot, SoundAlways},
-    {4, 1, 0, 10, kAnyY, false, 2, 6, 6, 1, 0, 2, SoundLaserGunTiny2, SoundAlways},
-    {14, 1, 0, 10, kAnyY, false, 2, 6, 6, 1, 0, 2, SoundLaserGunTiny2, SoundAlways},
-    {15, 1, 0, 10, kAnyY, false, 2, 6, 6, 1, 0, 2, SoundLaserGunTiny2, SoundAlways},
-    {6, 6, 0, 1, kAnyY, false, 9, 10, 30, 0, 0, 0, SoundEyeGloup, SoundUnlessPlaying},
-    {7, 0, 20, 1, kAnyY, false, 8, 20, 40, 0.5f, 0, 0.5f, SoundOeuf, ShotWhenSilent},
-    {11, 1, 0, 10, kAnyY, false, 2, 6, 6, 1, 0, 2.5f, SoundLaserGunTiny2, SoundAlways},
-    {13, 1, 0, 10, kAnyY, false, 2, 6, 6, 1, 0, 2.5f, SoundLaserGunTiny2, SoundAlways},
-    {23, 2, 0, 1, 400, true, 15, 6, 6, 0, 0, 2, SoundBirth, SoundAlways},
-    {24, 5, 0, 1, 400, true, 7, 6, 6, 0, 0, 2, SoundFlyShot, SoundAlways},
+    {Aimer, 4, 0, 1, 450, true, Dart, 6, 6, 0, 0, 2, SoundFlyShot, SoundAlways},
+    {Needler, 4, 0, 1, 450, true, Dart, 6, 6, 0, 0, 2, SoundFlyShot, SoundAlways},
+    {Sparker, 1, 0, 10, kAnyY, false, Pellet, 6, 6, 1, 0, 2, SoundLaserGunTiny2, SoundAlways},
+    {Ringer, 1, 0, 10, kAnyY, false, Pellet, 6, 6, 1, 0, 2, SoundLaserGunTiny2, SoundAlways},
+    {Trident, 1, 0, 10, kAnyY, false, Pellet, 6, 6, 1, 0, 2, SoundLaserGunTiny2, SoundAlways},
+    {Eye, 6, 0, 1, kAnyY, false, Spore, 10, 30, 0, 0, 0, SoundEyeGloup, SoundUnlessPlaying},
+    {EggLayer, 0, 20, 1, kAnyY, false, Egg, 20, 40, 0.5f, 0, 0.5f, SoundOeuf, ShotWhenSilent},
+    {Beetle, 1, 0, 10, kAnyY, false, Pellet, 6, 6, 1, 0, 2.5f, SoundLaserGunTiny2, SoundAlways},
+    {Wasp, 1, 0, 10, kAnyY, false, Pellet, 6, 6, 1, 0, 2.5f, SoundLaserGunTiny2, SoundAlways},
+    {Jelly, 2, 0, 1, 400, true, Sting, 6, 6, 0, 0, 2, SoundBirth, SoundAlways},
+    {Watcher, 5, 0, 1, 400, true, Dart, 6, 6, 0, 0, 2, SoundFlyShot, SoundAlways},
 };
 
 const FireRule *FireRuleOf(int32_t type) {
@@ -77,19 +79,11 @@ struct SmokeRule {
     int32_t puffs;
     int32_t kinds[4];
 };
-static const SmokeRule kSmoke8 = {80, 300, 40, 40, 30, 40, 2, {20, 19}};
-static const SmokeRule kSmoke9 = {90, 300, 40, 40, 40, 40, 2, {20, 19}};
-static const SmokeRule kSmoke22 = {100, 500, 60, 70, 40, 80, 4, {20, 20, 19, 19}};
+const SmokeRule kSmoke8 = {80, 300, 40, 40, 30, 40, 2, {20, 19}};
+const SmokeRule kSmoke9 = {90, 300, 40, 40, 40, 40, 2, {20, 19}};
+const SmokeRule kSmoke22 = {100, 500, 60, 70, 40, 80, 4, {20, 20, 19, 19}};
 
 bool ShipCaptured() { return game.player && game.player->captureFlag == 1; }
-
-void Shoot(float x, float y, float vx, float vy, int32_t kind) {
-    if (game.effects) game.effects->SpawnProjectile(x, y, vx, vy, kind);
-}
-
-void PlayUnlessPlaying(SoundId id) {
-    if (!IsSoundPlaying(id)) PlaySound(id);
-}
 
 // One degree towards 180, never past it.
 void TurnTo180Clamped(float &angle) {
@@ -129,18 +123,18 @@ bool FollowSpline(AlienRecord &a, float &d) {
     a.x = a.anchorX + static_cast<float>(sx);
     a.y = a.anchorY + static_cast<float>(sy);
     d = static_cast<float>(sa);
-    if (a.type == 10) a.angle = d;
+    if (a.type == Sighter) a.angle = d;
     return true;
 }
 
 void Arrive(AlienRecord &a, float &d) {
     TurnTo180Clamped(a.angle);
-    if (a.type == 9) {
+    if (a.type == Sweeper) {
         TurnTo180(a.angle);
         TurnTo180(a.angle);
     }
     d = a.angle;
-    if (a.type == 10) a.charge = 0;
+    if (a.type == Sighter) a.charge = 0;
     if (a.phase < 100) {
         // A straight line from the anchor to the hover point in 100 steps.
         TurnTo180(a.angle);
@@ -157,14 +151,14 @@ void Arrive(AlienRecord &a, float &d) {
     a.anchorX = a.x;
     a.anchorY = a.y;
     switch (a.type) {
-    case 8:
-    case 9:
-    case 25:
+    case Spinner:
+    case Sweeper:
+    case Faller:
         a.state = Special;
         a.bossStep = 0;
         game.LiveCount += 50;
         break;
-    case 22:
+    case Colossus:
         game.LiveCount += 50;
         if (a.charge == 1.0f) a.state = Special;  // the ghost hovers until its charge is back
         break;
@@ -213,18 +207,18 @@ void Hover(AlienRecord &a, float &d) {
 }
 
 void Dive(AlienRecord &a, float &d) {
-    if (a.type == 22 && a.charge < 1 && !FindLayerAlien(8)) {
+    if (a.type == Colossus && a.charge < 1 && !FindLayerAlien(Spinner)) {
         a.charge += 0.05f;
         if (a.charge >= 1) {
             a.charge = 1;
             if (a.bossStep > 600) a.bossStep = 600;
         }
     }
-    if (a.type == 16 && a.y < 360 && std::rand() % 95 == 45) {
+    if (a.type == Lancer && a.y < 360 && std::rand() % 95 == 45) {
         a.state = Special;  // stops here to fire its laser
         a.angle = a.drawAngle;
     }
-    if (ShipCaptured() && a.type != 2) CallOffDive(a);
+    if (ShipCaptured() && a.type != Captor) CallOffDive(a);
 
     // Even a dive just called off takes this step once more.
     int32_t n = KamikazePointCount(a.spline);
@@ -272,10 +266,10 @@ void Capture(AlienRecord &a, float &d) {
         LetGo(a);
         return;
     }
-    if (a.y < 370 || a.beamTime >= 800 || ship->podShown != 0) return;
+    if (a.y < kBeamHeight || a.beamTime >= 800 || ship->podShown != 0) return;
     if (a.beamLock == 1) {
         a.x = a.anchorX;
-        a.y = 370;
+        a.y = kBeamHeight;
     }
     if (a.x > 20 && a.x < 780 && a.beamLock == 0 && a.beamTime <= 0) {
         a.beamLock = 1;
@@ -307,20 +301,20 @@ void Smoke(const AlienRecord &a, const SmokeRule &rule) {
 
 void DrawAlien(AlienRecord &a, float d) {
     switch (a.type) {
-    case 3:
-    case 17:
-    case 24: {
+    case Aimer:
+    case Needler:
+    case Watcher: {
         float aim = AimAngle(a);
         a.drawAngle = aim;
         DrawAlienSprite(a, aim);
         break;
     }
-    case 8:
+    case Spinner:
         game.LiveCount += 50;
         DrawAlienSprite(a, d);
         Smoke(a, kSmoke8);
         break;
-    case 9:
+    case Sweeper:
         game.LiveCount += 50;
         DrawAlienSprite(a, d);
         if (a.charge > 0 && a.angle == 180 && a.cycle == 1.0f) {
@@ -329,18 +323,18 @@ void DrawAlien(AlienRecord &a, float d) {
         }
         Smoke(a, kSmoke9);
         break;
-    case 16:
+    case Lancer:
         PathEffects(a, d);
         DrawAlienSprite(a, d);
         if (a.charge > 0 && d == 180) ChargeGlow(a.x + 9, a.y + 40, a.charge);
         break;
-    case 19:
+    case Ghost:
         // A slow pulse between about 0.05 and 0.25.
         a.charge += a.cycle;
         if (a.charge > 0.25f || a.charge < 0.05f) a.cycle = -a.cycle;
         DrawAlienSprite(a, d, a.charge);
         break;
-    case 22:
+    case Colossus:
         game.LiveCount += 50;
         DrawAlienSprite(a, d, a.charge);
         if (IsSoundPlaying(SoundLaserElph) && a.state == Special) {
@@ -358,7 +352,7 @@ void DrawAlien(AlienRecord &a, float d) {
 
 void Missile(const AlienRecord &a) {
     bool left = std::rand() % 2 == 0;
-    Shoot(a.x + (left ? 40.0f : 5.0f), a.y + 36, 0, 2.9f, 6);
+    Shoot(a.x + (left ? 40.0f : 5.0f), a.y + 36, 0, 2.9f, Rocket);
     if (game.effects) game.effects->SpawnHalo(left ? a.x + 15 : a.x - 20, a.y + 5, 0, 10);  // launch flash
 }
 
@@ -373,7 +367,7 @@ void FireWolf(const AlienRecord &a, int32_t perDelay) {
     const PlayerShip &ship = *game.player;
     float vy = (a.y - ship.y) / 150;
     if (vy < 1.8f) vy = 1.8f;
-    Shoot(a.x + 15, a.y + 30, (ship.x - a.x) / 150, vy, 5);
+    Shoot(a.x + 15, a.y + 30, (ship.x - a.x) / 150, vy, Star);
     PlaySound(SoundFireWolf);
 }
 
@@ -400,7 +394,7 @@ void AimingSight(AlienRecord &a) {
 void Teleport(AlienRecord &a) {
     game.player->tintRate = -0.01f;
     if (game.effects) game.effects->SpawnDebris(a.x - 15, a.y - 15, 18);
-    a.type = 19;
+    a.type = Ghost;
     a.firstFrame = a.lastFrame = a.frame = 26;
     a.frameDelay = 500;
     a.charge = 0.15f;
@@ -426,7 +420,9 @@ void FireByRule(const AlienRecord &a, const FireRule &rule, float spread) {
 
 }  // namespace
 
-int32_t DiveTimerRefill() { return std::rand() % 20 + 30; }
+void Shoot(float x, float y, float vx, float vy, int32_t kind) {
+    if (game.effects) game.effects->SpawnProjectile(x, y, vx, vy, kind);
+}
 
 void UpdateFreeAlien(AlienRecord &a) {
     float d = a.drawAngle;  // a frame that reads no spline point keeps its last picture
@@ -443,13 +439,13 @@ void UpdateFreeAlien(AlienRecord &a) {
     case Special:
         UpdateSpecial(a);
         d = a.angle;
-        if (ShipCaptured() && a.type != 2) CallOffDive(a);
+        if (ShipCaptured() && a.type != Captor) CallOffDive(a);
         break;
     default:
         break;
     }
     FireAlien(a);
-    if (a.type == 2) Capture(a, d);
+    if (a.type == Captor) Capture(a, d);
     a.drawAngle = d;
     DrawAlien(a, d);
 }
@@ -463,43 +459,43 @@ void FireAlien(AlienRecord &a) {
         return;
     }
     switch (a.type) {
-    case 10:
+    case Sighter:
         if (a.state == Diving && a.pathPos > 10) {
             AimingSight(a);
         } else if (RandMod(fd / 10) == 1) {
-            Shoot(a.x + a.width / 2 - 5, a.y + a.height / 2 - 5, 0, 3, 4);
+            Shoot(a.x + a.width / 2 - 5, a.y + a.height / 2 - 5, 0, 3, Orb);
             PlaySound(SoundLaserGunTiny2);
         }
         break;
-    case 12:
+    case Launcher:
         FireWolf(a, 4);
         break;
-    case 21:
+    case Bombard:
         FireWolf(a, 6);
         break;
-    case 16:
+    case Lancer:
         if (a.state != Special && RandMod(fd) / 5 == 1) {
-            Shoot(a.x + 30, a.y + 30, 0, 2.2f, 7);
-            Shoot(a.x + 30, a.y + 30, -1, 1.8f, 7);
-            Shoot(a.x + 30, a.y + 30, 1, 1.8f, 7);
+            Shoot(a.x + 30, a.y + 30, 0, 2.2f, Dart);
+            Shoot(a.x + 30, a.y + 30, -1, 1.8f, Dart);
+            Shoot(a.x + 30, a.y + 30, 1, 1.8f, Dart);
             PlaySound(SoundLaserGunTiny2);
         }
         break;
-    case 18:
+    case Warper:
         if (a.free && RandMod(fd) / 2 == 10) {
             Teleport(a);
             PlaySound(SoundTeleport);
         }
         break;
-    case 20:
+    case Mortarer:
         // A mortar and eggs, but only from the upper part of the screen.
         if (a.y > 410) break;
         if (RandMod(fd / 9) == 1) {
-            Shoot(a.x + 20, a.y + 40, spread / 2, -4, 10);
+            Shoot(a.x + 20, a.y + 40, spread / 2, -4, Mortar);
             PlayUnlessPlaying(SoundLaserGunTiny2);
         }
         if (RandMod(fd / 4) == 5 && !IsSoundPlaying(SoundOeuf)) {
-            Shoot(a.x + 20, a.y + 40, spread / 2, 0.5f, 8);
+            Shoot(a.x + 20, a.y + 40, spread / 2, 0.5f, Egg);
             PlaySound(SoundOeuf);
         }
         break;
@@ -512,9 +508,9 @@ void PathEffects(AlienRecord &a, float angle) {
     EffectsManager *fx = game.effects;
     if (!fx) return;
     switch (a.type) {
-    case 4:
-    case 14:
-    case 15:
+    case Sparker:
+    case Ringer:
+    case Trident:
         if (a.state != OnPath) break;
         game.sparkCounter += 1;
         if (game.sparkCounter >= 3) {
@@ -522,17 +518,17 @@ void PathEffects(AlienRecord &a, float angle) {
             fx->SpawnSpark(a.x + a.width / 2, a.y + a.height / 2);
         }
         break;
-    case 10:
+    case Sighter:
         if (a.state != Hovering) fx->SpawnHalo(a.x, a.y, angle, 10);
         break;
-    case 12:
-    case 21:
+    case Launcher:
+    case Bombard:
         if (a.state != Hovering) fx->SpawnHalo(a.x, a.y, angle, 12);
         break;
-    case 16:
+    case Lancer:
         if (a.state != Hovering) fx->SpawnHalo(a.x, a.y, angle, 16);
         break;
-    case 25:
+    case Faller:
         // On its way in along the path as well as whenever it falls.
         if (a.speedY > 0 || !a.free) fx->SpawnHalo(a.x, a.y, angle, 25);
         break;

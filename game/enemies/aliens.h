@@ -9,4 +9,4 @@ struct AlienRecord;
 void UpdateFreeAlien(AlienRecord &a);           // every frame for every live free alien; moves, fires, draws
 void FireAlien(AlienRecord &a);                 // on the path and free alike; nobody fires while the ship is captured
 void PathEffects(AlienRecord &a, float angle);  // sparks and exhaust halos by type
-int32_t DiveTimerRefill();                      // frames to the next dive: 30..49
+void Shoot(float x, float y, float vx, float vy, int32_t kind);  // nothing without the effects object

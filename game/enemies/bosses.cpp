@@ -16,7 +16,9 @@
 #include "enemies/world.h"
 #include "game.h"
 #include "graphic.h"
+#include "levels/levelstore.h"
 #include "levels/records.h"
+#include "levels/rules.h"
 #include "mathutil.h"
 #include "player/capture.h"
 #include "player/hits.h"
@@ -62,14 +64,6 @@ void TracePhase(const AlienRecord &a, int32_t phase) {
     TraceGame("boss type=%d phase=%d hp=%d", a.type, phase, TruncToInt(a.hitPoints));
 }
 
-void Shoot(float x, float y, float vx, float vy, int32_t kind) {
-    if (game.effects) game.effects->SpawnProjectile(x, y, vx, vy, kind);
-}
-
-void PlayUnlessPlaying(SoundId id) {
-    if (!IsSoundPlaying(id)) PlaySound(id);
-}
-
 // The point at the boss's angle on the circle of the given radius, as an offset
 // from the circle's centre.
 struct Offset {
@@ -100,7 +94,7 @@ void GlideToNewPoint(AlienRecord &a, int32_t rangeY) {
 }
 
 // One-pixel or one-degree steps towards a goal, never past it.
-void StepTowards(float &value, float goal, int32_t steps) {
+void NudgeTowards(float &value, float goal, int32_t steps) {
     for (int32_t i = 0; i < steps; i++) {
         if (value < goal)
             value = value + 1 > goal ? goal : value + 1;
@@ -139,9 +133,9 @@ void SpinningBoss(AlienRecord &a) {
     float sx = a.x + 60 + o.x, sy = a.y + 60 + o.y;
     PlaySound(SoundLaserGunTiny2);
     if (a.hitPoints > 400 && a.hitPoints < 600)
-        Shoot(sx, sy, o.x / 30, -static_cast<float>(std::rand() % 5 + 2), 10);  // the fountain
+        Shoot(sx, sy, o.x / 30, -static_cast<float>(std::rand() % 5 + 2), Mortar);  // the fountain
     else
-        Shoot(sx, sy, o.x / 19, o.y / 19, 5);
+        Shoot(sx, sy, o.x / 19, o.y / 19, Star);
 }
 
 // Type 9: the sweeping boss.
@@ -163,13 +157,13 @@ void SpinOff(AlienRecord &a) {
 
 // One step of the sweep: the trail mark where it was, then a shot every fourth step.
 void SweepStep(AlienRecord &a, float dx) {
-    Shoot(a.x, a.y, 0, 0, 13);
+    Shoot(a.x, a.y, 0, 0, SweepTrail);
     a.x += dx;
     a.bossStep += 1;
     if (a.bossStep <= 3) return;
     a.bossStep = 0;
     PlaySound(SoundLaserGunTiny2);
-    Shoot(a.x + 55, a.y + 100, 0, 5, 2);
+    Shoot(a.x + 55, a.y + 100, 0, 5, Pellet);
 }
 
 bool Sweep(AlienRecord &a) {
@@ -178,7 +172,7 @@ bool Sweep(AlienRecord &a) {
     if (a.sweepDir == -1 && a.x > 50) {
         TracePhase(a, 1);
         SweepStep(a, -7);
-        if (a.x < 100) {
+        if (a.x < kSweepRoomX) {
             a.sweepDir = 0;
             a.phase = 0;
         }
@@ -222,7 +216,7 @@ bool SpiralBarrage(AlienRecord &a) {
     if (game.bossShotTimer <= 7) return true;
     game.bossShotTimer = 0;
     Offset o = OnCircle(a.angle, 55);
-    Shoot(a.x + 60 + o.x, a.y + 60 + o.y, o.x / 19, o.y / 19, 5);
+    Shoot(a.x + 60 + o.x, a.y + 60 + o.y, o.x / 19, o.y / 19, Star);
     PlaySound(SoundLaserGunTiny2);
     return true;
 }
@@ -274,7 +268,7 @@ void GlideAndEggs(AlienRecord &a) {
         PlaySound(SoundOeuf);
         for (int32_t i = 0; i < 4; i++)
             Shoot(a.x + 30 + static_cast<float>(std::rand() % 30), a.y + 60 + static_cast<float>(std::rand() % 30), 0,
-                  0, 8);
+                  0, Egg);
         a.phase = 1;
     }
 }
@@ -289,7 +283,7 @@ void SweepingBoss(AlienRecord &a) {
 void LaserDiver(AlienRecord &a) {
     if (a.angle != 180) {
         TracePhase(a, 1);
-        StepTowards(a.angle, 180, 1);
+        NudgeTowards(a.angle, 180, 1);
         if (a.angle == 180) a.charge = 0;
         return;
     }
@@ -319,7 +313,7 @@ void LaserDiver(AlienRecord &a) {
 void Spray(const AlienRecord &a) {
     PlaySound(SoundLaserGunTiny2);
     Shoot(a.x + 98, a.y + 5, static_cast<float>(std::rand() % 60 - 30) / 10, -static_cast<float>(std::rand() % 5 + 2),
-          10);
+          Mortar);
 }
 
 void BurstFire(const AlienRecord &a) {
@@ -329,7 +323,7 @@ void BurstFire(const AlienRecord &a) {
     game.burstCounter += 1;
     if (game.burstCounter < 4) {
         PlaySound(SoundLaserGunTiny2);
-        Shoot(a.x + 93, a.y + 183, 0, 4, 14);
+        Shoot(a.x + 93, a.y + 183, 0, 4, Shard);
         return;
     }
     game.burstCounter = 0;
@@ -488,9 +482,9 @@ void Bounce(AlienRecord &a) {
 }
 
 void Descent(AlienRecord &a) {
-    StepTowards(a.x, 300, 2);
-    StepTowards(a.y, 100, 2);
-    StepTowards(a.angle, 0, 3);
+    NudgeTowards(a.x, 300, 2);
+    NudgeTowards(a.y, 100, 2);
+    NudgeTowards(a.angle, 0, 3);
     if (a.y == 100 || a.angle == 0) {
         a.speedY = -2;
         a.bossStep = 599;
@@ -576,7 +570,7 @@ void FinalBoss(AlienRecord &a) {
 void FallingShot(const AlienRecord &a) {
     PlaySound(SoundLaserGunTiny2);
     Shoot(a.x + 70 + static_cast<float>(std::rand() % 50), a.y + 50 + static_cast<float>(std::rand() % 40),
-          static_cast<float>(std::rand() % 7 - 3), static_cast<float>(std::rand() % 3 + 2), 5);
+          static_cast<float>(std::rand() % 7 - 3), static_cast<float>(std::rand() % 3 + 2), Star);
 }
 
 void Fall(AlienRecord &a) {
@@ -603,9 +597,9 @@ void Fall(AlienRecord &a) {
     PlaySound(SoundLaserGunTiny2);
     // The flame goes out sideways, against the drift.
     if (a.speedX < 0)
-        Shoot(a.x + 142, a.y + 70, 10, 0, 16);
+        Shoot(a.x + 142, a.y + 70, 10, 0, Flame);
     else
-        Shoot(a.x + 5, a.y + 70, -10, 0, 16);
+        Shoot(a.x + 5, a.y + 70, -10, 0, Flame);
 }
 
 void EggWall(AlienRecord &a, float speedX) {
@@ -614,7 +608,7 @@ void EggWall(AlienRecord &a, float speedX) {
     PlaySound(SoundOeuf);
     for (int32_t i = 0; i < 11; i++)
         Shoot(a.x + 70 + static_cast<float>(std::rand() % 50), a.y + 50 + static_cast<float>(std::rand() % 40), 0, 0,
-              8);
+              Egg);
     a.speedX = speedX;
 }
 
@@ -669,7 +663,7 @@ void Spin(AlienRecord &a) {
         a.spin -= 0.05f;
         if (a.spin < 0) {
             a.spin = 0;
-            StepTowards(a.angle, 180, 1);
+            NudgeTowards(a.angle, 180, 1);
             if (a.angle == 180) {
                 // However hard it was hit while spinning, the gunship starts from here.
                 a.hitPoints = 1650;
@@ -691,7 +685,7 @@ void GunshipWall(float speedX, AlienRecord &a) {
 void Gunship(AlienRecord &a) {
     TracePhase(a, 4);
     if (a.angle != 180) {
-        StepTowards(a.angle, 180, 5);
+        NudgeTowards(a.angle, 180, 5);
         a.speedX = 4;
     }
     a.x += a.speedX;
@@ -700,11 +694,11 @@ void Gunship(AlienRecord &a) {
     a.bossStep += 1;
     if (a.bossStep == 9) {
         PlaySound(SoundLaserGunTiny2);
-        Shoot(a.x + 20, a.y + 150, 0, 10, 16);
+        Shoot(a.x + 20, a.y + 150, 0, 10, Flame);
     }
     if (a.bossStep >= 18) {
         PlaySound(SoundLaserGunTiny2);
-        Shoot(a.x + 124, a.y + 150, 0, 10, 16);
+        Shoot(a.x + 124, a.y + 150, 0, 10, Flame);
         a.bossStep = 0;
     }
     if (!(a.hitPoints < 1000)) return;
@@ -713,7 +707,7 @@ void Gunship(AlienRecord &a) {
         if (std::rand() % 20 != 1) continue;
         PlaySound(SoundLaserGunTiny2);
         Shoot(a.x + gunX, a.y + 66, static_cast<float>(std::rand() % 7 - 3), static_cast<float>(std::rand() % 3 + 2),
-              5);
+              Star);
     }
 }
 
@@ -769,19 +763,19 @@ void UpdateSpecial(AlienRecord &a) {
     // free-alien step sends it back to gliding right after this.
     if (game.player && game.player->captureFlag == 1) return;
     switch (a.type) {
-    case 8:
+    case Spinner:
         SpinningBoss(a);
         break;
-    case 9:
+    case Sweeper:
         SweepingBoss(a);
         break;
-    case 16:
+    case Lancer:
         LaserDiver(a);
         break;
-    case 22:
+    case Colossus:
         FinalBoss(a);
         break;
-    case 25:
+    case Faller:
         FallingBoss(a);
         break;
     default:
@@ -794,11 +788,11 @@ void FireCannon(AlienRecord &a, float x, float y, int32_t which) {
     if (!(a.charge > 1.4f)) return;
     PlayUnlessPlaying(SoundLaser);
     float v = 3.5f - 2 * static_cast<float>(which);
-    Shoot(x - 8, y - 15, 0, v, 12);
-    Shoot(x - 8, y - 15, 1.5f, v, 12);
-    Shoot(x - 8, y - 15, -1.5f, v, 12);
+    Shoot(x - 8, y - 15, 0, v, Blast);
+    Shoot(x - 8, y - 15, 1.5f, v, Blast);
+    Shoot(x - 8, y - 15, -1.5f, v, Blast);
     PlayUnlessPlaying(SoundOeuf);
-    Shoot(a.x + 30 + static_cast<float>(std::rand() % 30), a.y + 60 + static_cast<float>(std::rand() % 30), 0, 0, 8);
+    Shoot(a.x + 30 + static_cast<float>(std::rand() % 30), a.y + 60 + static_cast<float>(std::rand() % 30), 0, 0, Egg);
     if (which != 1) return;
     // Both cannons have fired: the charge is spent, and the boss spins off to a new place.
     a.charge = 0;
@@ -846,19 +840,19 @@ void RingShot(const AlienRecord &a, int32_t threshold) {
     switch (std::rand() % 5) {
     case 0:
         PlaySound(SoundEyeGloup);
-        Shoot(mx, my, o.x / 19, o.y / 19, 9);
+        Shoot(mx, my, o.x / 19, o.y / 19, Spore);
         break;
     case 1:
         if (!(my < 400)) break;  // no eggs laid low over the ship
         PlaySound(SoundOeuf);
-        Shoot(mx, my, 0, 0.1f, 8);
-        Shoot(mx, my, 0.1f, 0.1f, 8);
-        Shoot(mx, my, 0.2f, 0.12f, 8);
-        Shoot(mx, my, -0.154f, 0.14f, 8);
+        Shoot(mx, my, 0, 0.1f, Egg);
+        Shoot(mx, my, 0.1f, 0.1f, Egg);
+        Shoot(mx, my, 0.2f, 0.12f, Egg);
+        Shoot(mx, my, -0.154f, 0.14f, Egg);
         break;
     default:
         PlaySound(SoundLaserGunTiny2);
-        Shoot(mx, my, o.x / 19, o.y / 19, 14);
+        Shoot(mx, my, o.x / 19, o.y / 19, Shard);
         break;
     }
 }

@@ -29,7 +29,7 @@ enum class Look {
     Glow,      // the cannon blast: no cell of its own
 };
 
-struct ProjectileKind {
+struct KindLook {
     int32_t kind;
     int32_t dx, dy, w, h;  // box from (trunc(x + 1) + dx, trunc(y + 1) + dy), w x h
     bool hurts;            // the sweep trail never does
@@ -40,20 +40,20 @@ struct ProjectileKind {
     bool drawnFirst;    // drawn before the hit test, so it shows in the frame it hits
 };
 
-static const ProjectileKind kProjectileKinds[] = {
-    {2, 0, 0, 6, 7, true, 72, 376, 78, 383, Look::Plain, 1, 1, false, false},
-    {4, 0, 0, 15, 14, true, 162, 283, 177, 297, Look::Plain, 1, 1, false, false},
-    {5, 0, 0, 14, 16, true, 134, 418, 148, 434, Look::Turned, 1, 1, false, false},
-    {6, 0, 0, 9, 20, true, 158, 382, 167, 410, Look::Mirrored, 1, 1, false, false},
-    {7, 0, 0, 6, 7, true, 163, 362, 169, 369, Look::Plain, 1, 1, false, false},
-    {8, 0, 0, 15, 24, true, 119, 211, 134, 235, Look::Egg, 1, 1, true, false},
-    {9, 0, 0, 13, 13, true, 59, 313, 72, 326, Look::Spore, 1, 1, false, false},
-    {10, 0, 0, 15, 15, true, 42, 97, 57, 112, Look::Turned, 1, 1, false, false},
-    {12, 4, 4, 35, 37, true, 0, 0, 0, 0, Look::Glow, 1, 1, false, false},
-    {13, 0, 0, 0, 0, false, 229, 192, 337, 321, Look::Trail, 1, 1, true, false},
-    {14, 2, 2, 15, 18, true, 63, 259, 80, 276, Look::Plain, 1, 1, true, false},
-    {15, 7, 8, 11, 10, true, 394, 440, 421, 467, Look::Turned, 0.5f, 0.8f, true, true},
-    {16, 1, 1, 10, 10, true, 450, 450, 461, 461, Look::Plain, 1, 1, true, true},
+const KindLook kKindLooks[] = {
+    {Pellet, 0, 0, 6, 7, true, 72, 376, 78, 383, Look::Plain, 1, 1, false, false},
+    {Orb, 0, 0, 15, 14, true, 162, 283, 177, 297, Look::Plain, 1, 1, false, false},
+    {Star, 0, 0, 14, 16, true, 134, 418, 148, 434, Look::Turned, 1, 1, false, false},
+    {Rocket, 0, 0, 9, 20, true, 158, 382, 167, 410, Look::Mirrored, 1, 1, false, false},
+    {Dart, 0, 0, 6, 7, true, 163, 362, 169, 369, Look::Plain, 1, 1, false, false},
+    {Egg, 0, 0, 15, 24, true, 119, 211, 134, 235, Look::Egg, 1, 1, true, false},
+    {Spore, 0, 0, 13, 13, true, 59, 313, 72, 326, Look::Spore, 1, 1, false, false},
+    {Mortar, 0, 0, 15, 15, true, 42, 97, 57, 112, Look::Turned, 1, 1, false, false},
+    {Blast, 4, 4, 35, 37, true, 0, 0, 0, 0, Look::Glow, 1, 1, false, false},
+    {SweepTrail, 0, 0, 0, 0, false, 229, 192, 337, 321, Look::Trail, 1, 1, true, false},
+    {Shard, 2, 2, 15, 18, true, 63, 259, 80, 276, Look::Plain, 1, 1, true, false},
+    {Sting, 7, 8, 11, 10, true, 394, 440, 421, 467, Look::Turned, 0.5f, 0.8f, true, true},
+    {Flame, 1, 1, 10, 10, true, 450, 450, 461, 461, Look::Plain, 1, 1, true, true},
 };
 
 constexpr int kHitDebris = 6;
@@ -63,8 +63,8 @@ constexpr float kSporeDriftMax = 0.4f;
 constexpr float kMortarFallMax = 4;
 
 // Unused kind numbers (1, 3, 11 and the rest) have no row: they only fly off the screen.
-const ProjectileKind *KindOf(int32_t kind) {
-    for (const ProjectileKind &k : kProjectileKinds)
+const KindLook *KindOf(int32_t kind) {
+    for (const KindLook &k : kKindLooks)
         if (k.kind == kind) return &k;
     return nullptr;
 }
@@ -89,7 +89,7 @@ void Crumble(EffectsManager &effects, const ProjectileRecord &p) {
 
 // True when the projectile hit the ship or the twin and is gone. The ship goes
 // first: a projectile touching both never costs the twin.
-bool HitShip(EffectsManager &effects, ProjectileRecord &p, const ProjectileKind &k) {
+bool HitShip(EffectsManager &effects, ProjectileRecord &p, const KindLook &k) {
     PlayerShip *ship = game.player;
     if (!ship) return false;
     float left = static_cast<float>(TruncToInt(p.x + 1) + k.dx);
@@ -155,32 +155,32 @@ void MoveSpore(EffectsManager &effects, ProjectileRecord &p) {
 
 void Move(EffectsManager &effects, ProjectileRecord &p) {
     switch (p.kind) {
-    case 5:
+    case Star:
         // A second step each frame: twice the speed, though only the first is bounds-checked.
         p.x += p.vx;
         p.y += p.vy;
         p.angle -= 8;
         if (p.angle <= 0) p.angle = 360;
         break;
-    case 6:
+    case Rocket:
         effects.SpawnSpark(p.x + 6, p.y + 4);
         break;
-    case 8:
+    case Egg:
         MoveEgg(effects, p);
         break;
-    case 9:
+    case Spore:
         MoveSpore(effects, p);
         break;
-    case 10:
+    case Mortar:
         p.vy += 0.1f;
         if (p.vy > kMortarFallMax) p.vy = kMortarFallMax;
         p.angle += 5;
         if (p.angle > 360) p.angle = 0;
         break;
-    case 13:
+    case SweepTrail:
         p.life -= 0.1f;
         break;
-    case 15:
+    case Sting:
         p.angle += 8;
         if (p.angle > 360) p.angle -= 360;
         break;
@@ -189,7 +189,7 @@ void Move(EffectsManager &effects, ProjectileRecord &p) {
     }
 }
 
-void Draw(Picture *sheet, const ProjectileRecord &p, const ProjectileKind &k) {
+void Draw(Picture *sheet, const ProjectileRecord &p, const KindLook &k) {
     if (!sheet) return;
     if (k.normalBlend) sheet->SetAlphaMode(true);
     int16_t x = ScreenPixel(p.x), y = ScreenPixel(p.y);
@@ -231,7 +231,7 @@ void EffectsManager::UpdateProjectiles() {
             p.life = 0;
             continue;
         }
-        const ProjectileKind *k = KindOf(p.kind);
+        const KindLook *k = KindOf(p.kind);
         if (!k) continue;
         if (k->drawnFirst) {
             Move(*this, p);
@@ -243,6 +243,6 @@ void EffectsManager::UpdateProjectiles() {
         if (k->hurts && HitShip(*this, p, *k)) continue;
         Move(*this, p);
         Draw(spriteSheet, p, *k);
-        if (p.kind == 8 || p.kind == 9) ShootProjectile(p);
+        if (p.kind == Egg || p.kind == Spore) ShootProjectile(p);
     }
 }

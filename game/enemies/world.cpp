@@ -9,7 +9,6 @@
 #include "game.h"
 #include "graphic.h"
 #include "input.h"
-#include "levels/catalogue.h"
 #include "levels/levelstore.h"
 #include "levels/sprites.h"
 #include "mathutil.h"
@@ -27,8 +26,7 @@
 
 namespace {
 
-constexpr float kFreePathPos = 99999;  // past any path: free from the start
-constexpr int32_t kEndFrames = 700;    // a level with 1-4 aliens left ends after this many frames
+constexpr int32_t kEndFrames = 700;  // a level with 1-4 aliens left ends after this many frames
 constexpr int32_t kWandererOdds = 7000;
 
 // The loader keeps both counts within 0..32; a failed load may leave them apart.
@@ -54,8 +52,8 @@ void BlitFrame(const AlienRecord &a, float x, float y, float angle, float alpha)
 }
 
 void DrawShadow(const AlienRecord &a) {
-    if (a.type == 2 && a.carriesShip == 1) DrawCapturedShadow(a.x, a.y, a.drawAngle);
-    if (a.type == 19) return;  // the ghost has none
+    if (a.type == Captor && a.carriesShip == 1) DrawCapturedShadow(a.x, a.y, a.drawAngle);
+    if (a.type == Ghost) return;  // the ghost has none
     // Alpha 1 keeps the shadow colour; the blit ends in white.
     glColor4f(0, 0, 0, 0.2f);
     BlitFrame(a, a.x - 25, a.y + 12, a.drawAngle, 1);
@@ -100,23 +98,23 @@ void StepAlongPath(AlienRecord &a, const PathTable &path) {
     a.anchorY = a.y;
 
     switch (a.type) {
-    case 3:
-    case 17:
-    case 24: {
+    case Aimer:
+    case Needler:
+    case Watcher: {
         float aim = AimAngle(a);
         DrawAlienSprite(a, aim);
         a.drawAngle = aim;
         break;
     }
-    case 7:
-    case 20:
+    case EggLayer:
+    case Mortarer:
         // One counter for every egg layer, so a wave lays an egg every eleventh frame.
         // Outside the laying strip the count waits, rather than spinning, for the next frame.
         CountUp(game.eggCounter);
         if (game.eggCounter > 10) {
-            if (!IsSoundPlaying(SoundOeuf)) PlaySound(SoundOeuf);
+            PlayUnlessPlaying(SoundOeuf);
             if (a.x > 10 && a.x < 760) {
-                if (game.effects) game.effects->SpawnProjectile(a.x + 20, a.y + 40, 0, 0, 8);
+                if (game.effects) game.effects->SpawnProjectile(a.x + 20, a.y + 40, 0, 0, Egg);
                 game.eggCounter = 0;
             }
         }
@@ -150,13 +148,6 @@ void SetFrames(AlienRecord &a, int32_t first, int32_t last) {
     a.height = picture ? picture->GetImageHeight() : 0;
 }
 
-void SetInsets(AlienRecord &a, float left, float right, float top, float bottom) {
-    a.insetLeft = left;
-    a.insetRight = right;
-    a.insetTop = top;
-    a.insetBottom = bottom;
-}
-
 // What every run-time alien starts with: free, gliding in from (x, y) to a random
 // hover point. The slot held a dead alien: its capture state must not come along.
 void StartFree(AlienRecord &a, int32_t type, float x, float y) {
@@ -185,9 +176,9 @@ struct HatchPick {
     int32_t firstFrame, lastFrame;
     int32_t frameDelay;  // -1: whatever the slot held
 };
-static const HatchPick kHatchPicks[] = {
-    {4, 12, 12, -1}, {14, 18, 18, -1}, {15, 19, 19, -1}, {11, 1, 2, 3},
-    {13, 20, 21, 3}, {17, 27, 27, 50}, {3, 11, 11, 3},
+const HatchPick kHatchPicks[] = {
+    {Sparker, 12, 12, -1}, {Ringer, 18, 18, -1},  {Trident, 19, 19, -1}, {Beetle, 1, 2, 3},
+    {Wasp, 20, 21, 3},     {Needler, 27, 27, 50}, {Aimer, 11, 11, 3},
 };
 constexpr int kAimerPick = 6;  // what pick 5 hatches over backdrop 2
 
@@ -197,18 +188,18 @@ AlienRecord *HatchSlot() {
         LevelLayer &layer = game.levelStore.layers[l];
         if (!Started(layer)) continue;
         for (AlienRecord &a : layer.aliens)
-            if (a.active == 0 && a.type != 8 && a.type != 9 && a.type != 22) return &a;
+            if (a.active == 0 && a.type != Spinner && a.type != Sweeper && a.type != Colossus) return &a;
     }
     return nullptr;
 }
 
-bool Homeable(const AlienRecord &a) { return a.active && a.type > 1 && a.pathPos > 0; }
+bool Homeable(const AlienRecord &a) { return a.active && a.type >= kFirstAlienType && a.pathPos > 0; }
 
 void BombAlien(AlienRecord &a) {
     a.hitPoints -= 20;
     if (a.hitPoints > 0) return;
     // A captor blown up with the ship in tow frees it, as a shot would.
-    if (a.type == 2 && a.carriesShip == 1 && game.player) StartRescue(*game.player);
+    if (a.type == Captor && a.carriesShip == 1 && game.player) StartRescue(*game.player);
     a.active = 0;
     AwardKill(a);
 }
@@ -222,14 +213,14 @@ int32_t CountLayerDivers(int32_t layers) {
         const LevelLayer *layer = Layer(l);
         if (!layer || ActiveAlienCount(l) == 0 || !IsUsablePath(LayerPath(l)) || !Started(*layer)) continue;
         for (const AlienRecord &a : layer->aliens)
-            if (a.type >= 2 && a.active != 0 && a.state == Diving) divers++;
+            if (a.type >= kFirstAlienType && a.active != 0 && a.state == Diving) divers++;
     }
     return divers;
 }
 
 }  // namespace
 
-void UpdateWorld(int32_t bannerX) {
+bool UpdateWorld(int32_t bannerX) {
     CountUp(game.levelFrames);
     if (std::rand() % kWandererOdds == 1) SpawnWanderer();
     game.LiveCount = 0;
@@ -245,7 +236,7 @@ void UpdateWorld(int32_t bannerX) {
         if (game.ScrollPos <= -1.0f) game.ScrollPos = -1.0f;
     }
     int32_t layers = WorldLayers();
-    if (layers < 1) return;
+    if (layers < 1) return false;
 
     game.DiverCount = CountLayerDivers(layers);
     glColor4f(1, 1, 1, 1);
@@ -274,8 +265,9 @@ void UpdateWorld(int32_t bannerX) {
     // Once the way is finished the loop only waits for the last debris: no level is left to end.
     if (game.sceneComplete != 1 && IsLevelComplete()) {
         TraceGame("level complete n=%d frames=%d", game.levelCounter, game.levelFrames);
-        NextLevel();
+        return true;
     }
+    return false;
 }
 
 void UpdateLayer(int32_t layer) {
@@ -287,7 +279,7 @@ void UpdateLayer(int32_t layer) {
     if (static_cast<double>(int64_t{l->trigger} - 50) == static_cast<double>(game.ScrollPos)) PlaySound(SoundWaveStart);
 
     for (AlienRecord &a : l->aliens) {
-        if (a.type < 2 || a.active == 0) continue;
+        if (a.type < kFirstAlienType || a.active == 0) continue;
         CountUp(game.LiveCount);
         CollideAlien(a);
         if (a.active == 0) {
@@ -334,19 +326,19 @@ void DrawLayerShadows(int32_t layer) {
     LevelLayer *l = Layer(layer);
     if (!l || ActiveAlienCount(layer) == 0 || !Started(*l)) return;
     for (const AlienRecord &a : l->aliens)
-        if (a.type >= 2 && a.active != 0 && a.pathPos > 1.0f) DrawShadow(a);
+        if (a.type >= kFirstAlienType && a.active != 0 && a.pathPos > 1.0f) DrawShadow(a);
 }
 
 void DrawSpareShadow(const AlienRecord &a) {
-    if (a.type >= 2 && a.active != 0) DrawShadow(a);
+    if (a.type >= kFirstAlienType && a.active != 0) DrawShadow(a);
 }
 
 bool IsLevelComplete() {
-    static const int32_t kBosses[] = {9, 22, 8, 25};
+    static const int32_t kBosses[] = {Sweeper, Colossus, Spinner, Faller};
     for (int32_t boss : kBosses)
         if (FindLayerAlien(boss)) return false;
     if (game.LiveCount >= 5) game.EndCounter = 0;
-    // The developer's level skip.
+    // Debug keys: N with L held skips the level.
     if (IsKeyDown(KeyLetter('N')) && IsKeyDown(KeyLetter('L'))) {
         WaitKeyReleased(KeyLetter('N'));
         return true;
@@ -396,14 +388,8 @@ bool SpawnHatchling(float x, float y) {
     StartFree(*a, row.type, x, y);
     SetInsets(*a, 2, 2, 2, 2);
     a->charge = 1.0f;
-    if (!IsSoundPlaying(SoundBirth)) PlaySound(SoundBirth);
+    PlayUnlessPlaying(SoundBirth);
     return true;
-}
-
-AlienRecord *FindSpareAlien(int32_t type) {
-    for (AlienRecord &a : game.spareLayer.aliens)
-        if (a.active != 0 && a.type == type) return &a;
-    return nullptr;
 }
 
 AlienRecord *FindLayerAlien(int32_t type) {
@@ -445,9 +431,9 @@ void DamageAllAliens() {
     int32_t layers = WorldLayers();
     for (int32_t l = 0; l < layers; l++)
         for (AlienRecord &a : game.levelStore.layers[l].aliens)
-            if (a.type >= 2 && a.active != 0 && a.pathPos > 1.0f) BombAlien(a);
+            if (a.type >= kFirstAlienType && a.active != 0 && a.pathPos > 1.0f) BombAlien(a);
     for (AlienRecord &a : game.spareLayer.aliens)
-        if (a.type >= 2 && a.active != 0) BombAlien(a);
+        if (a.type >= kFirstAlienType && a.active != 0) BombAlien(a);
 }
 
 void PraiseLayerClear(int32_t layer, const AlienRecord &a) {

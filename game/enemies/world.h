@@ -7,7 +7,9 @@
 
 struct AlienRecord;
 
-void UpdateWorld(int32_t bannerX);  // ScrollPos moves only once bannerX is below 101
+// ScrollPos moves only once bannerX is below 101. True: the level is complete (and
+// traced); the level loop starts the next one.
+bool UpdateWorld(int32_t bannerX);
 void UpdateLayer(int32_t layer);
 void DrawLayerShadows(int32_t layer);
 void DrawSpareShadow(const AlienRecord &a);
@@ -17,7 +19,6 @@ void SpawnWanderer();
 void SpawnEscort();
 bool SpawnHatchling(float x, float y);  // false: no free slot in a started layer
 
-AlienRecord *FindSpareAlien(int32_t type);
 AlienRecord *FindLayerAlien(int32_t type);
 AlienRecord *FindHomingTarget();            // for the lightning arcs; marks what it picks
 bool CornerOnScreen(const AlienRecord &a);  // top-left within 0..800 x 0..600, edges included

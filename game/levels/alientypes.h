@@ -3,9 +3,9 @@
 // preparation and the level tool.
 #pragma once
 
-#include <cstdint>
+#include "levels/records.h"
 
-constexpr int32_t kLastAlienType = 25;
+#include <cstdint>
 
 // -1 keeps what the preparation set before the table (frameDelay 2, frameTick 1).
 // frameSpread > 0 starts the animation at firstFrame + rand() % frameSpread.
@@ -21,4 +21,4 @@ struct TypeFrames {
 const TypeFrames *FramesOfType(int32_t type);  // none for 0, 1 and anything above 25
 
 // Types that take their hit-box insets from the level file.
-inline bool TypeKeepsFileInsets(int32_t type) { return type == 16 || type == 18 || type == 19; }
+inline bool TypeKeepsFileInsets(int32_t type) { return type == Lancer || type == Warper || type == Ghost; }

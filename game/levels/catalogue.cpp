@@ -1,16 +1,12 @@
-// Level starts: the level loop starts level 1, the world update the next one when
-// a level is complete, the game-over continue the same one again. Each start reads
-// the catalogue afresh, loads the level file and hands its settings to the fire
-// odds, the backdrop, the music and the banner.
+// Level starts, for the level loop: level 1, the next one when the world reports a
+// level complete, the same one again after a continue. Each start reads the
+// catalogue afresh, loads the level file and leaves its settings in the game
+// record (fire odds, divers, backdrop, music, banner); the loop shows them.
 #include "levels/catalogue.h"
 
 #include "game.h"
 #include "levels/levelstore.h"
 #include "levels/rules.h"
-#include "mathutil.h"
-#include "player/ship.h"
-#include "services/soundbank.h"
-#include "services/trace.h"
 #include "util.h"
 
 #include <cstdio>
@@ -28,23 +24,6 @@ const char *WayFolder(int32_t way) {
     default:
         return "dragon";
     }
-}
-
-// The ship's side of a level start; the catalogue can also be read without a ship.
-void ShowBackdrop(int32_t kind, int32_t mode) {
-    PlayerShip *ship = game.player;
-    if (!ship) return;
-    if (kind != ship->backdropType) ship->fadeState = 0;  // fade out, then change
-    ship->SetBackdrop(kind, mode);
-}
-
-void FinishWay() {
-    game.sceneComplete = 1;
-    PlayerShip *ship = game.player;
-    if (!ship) return;
-    ship->scrollMode = 0;
-    ship->score = SaturateToInt(int64_t{ship->score} + 50000);
-    ship->RecordBestScore();
 }
 
 }  // namespace
@@ -66,7 +45,7 @@ bool StartLevel(int32_t level) {
     char levelPath[260];
     std::snprintf(key, sizeof key, "L%d", level);
     if (!game.catalogue.GetString("DATA", key, levelPath, sizeof levelPath)) {
-        FinishWay();
+        game.sceneComplete = 1;  // the loop pays the way's bonus
         return false;
     }
 
@@ -79,11 +58,9 @@ bool StartLevel(int32_t level) {
     game.levelBackdrop = game.catalogue.GetInt("DATA", key);
     std::snprintf(key, sizeof key, "S%d", level);
     game.levelScrollMode = game.catalogue.GetInt("DATA", key);
-    ShowBackdrop(game.levelBackdrop, game.levelScrollMode);
 
-    char music[260];
     std::snprintf(key, sizeof key, "M%d", level);
-    if (game.catalogue.GetString("DATA", key, music, sizeof music) && music[0]) PlayMusic(music);
+    if (!game.catalogue.GetString("DATA", key, game.levelMusic, sizeof game.levelMusic)) game.levelMusic[0] = 0;
 
     // The name field need not hold its terminating zero.
     const char *name = game.levelStore.levelName;
@@ -93,9 +70,6 @@ bool StartLevel(int32_t level) {
     game.bannerPhase = 0;
     game.bannerSpeed = 0;
     game.levelFrames = 0;
-    if (const PlayerShip *ship = game.player)
-        TraceGame("level start n=%d scene=%d way=%d score=%d power=%g", game.levelCounter, prefs.scene, prefs.way,
-                  ship->score, ship->power);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The level catalogue: the ordered level list of each scene and way
 // ("data\levels\scene%d\<way>\levels.ini") with the per-level settings that are
-// not in the level file. Starting a level reads it again and loads the level.
+// not in the level file. Starting a level reads it again, loads the level and
+// leaves the settings in the game record; it never touches the ship or the sound.
 #pragma once
 
 #include <cstdint>

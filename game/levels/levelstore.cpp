@@ -17,26 +17,19 @@
 
 namespace {
 
-void SetInsets(AlienRecord &a, float left, float right, float top, float bottom) {
-    a.insetLeft = left;
-    a.insetRight = right;
-    a.insetTop = top;
-    a.insetBottom = bottom;
-}
-
 void PrepareInsets(AlienRecord &a) {
     switch (a.type) {
-    case 8:
-    case 9:
-    case 25:
+    case Spinner:
+    case Sweeper:
+    case Faller:
         SetInsets(a, 16, 16, 2, 16);
         break;
-    case 22:
+    case Colossus:
         SetInsets(a, 47, 47, 47, 47);
         break;
     default:
         // 16, 18 and 19 are drawn large with a small hit box: the file says how small.
-        if (a.type >= 2 && a.type <= 24 && !TypeKeepsFileInsets(a.type)) SetInsets(a, 2, 2, 2, 2);
+        if (a.type >= kFirstAlienType && a.type < Faller && !TypeKeepsFileInsets(a.type)) SetInsets(a, 2, 2, 2, 2);
         break;
     }
 }
@@ -53,7 +46,7 @@ void PrepareFrames(AlienRecord &a) {
     if (row->frameTick >= 0) a.frameTick = row->frameTick;
 
     switch (a.type) {
-    case 9:
+    case Sweeper:
         a.speedX = -8;
         a.speedY = 0;
         a.sweepDir = -1;
@@ -61,11 +54,11 @@ void PrepareFrames(AlienRecord &a) {
         a.cycle = 1;
         a.charge = 1;
         break;
-    case 18:
-    case 19:
-        a.type = 18;
+    case Warper:
+    case Ghost:
+        a.type = Warper;
         break;
-    case 22:
+    case Colossus:
         a.state = Special;
         a.free = 1;
         a.x = 300;
@@ -83,13 +76,6 @@ void PrepareFrames(AlienRecord &a) {
     default:
         break;
     }
-}
-
-// Only one tractor-beam captor may exist across a level change.
-bool SpareHoldsLive(int32_t type) {
-    for (const AlienRecord &a : game.spareLayer.aliens)
-        if (a.active != 0 && a.type == type) return true;
-    return false;
 }
 
 void FreeAllPathTables() {
@@ -148,7 +134,7 @@ void PrepareLevel() {
             a.spline = 0;
             std::memset(a.reserved196, 0, sizeof a.reserved196);
             if (a.active == 0) continue;
-            if (a.type == 2 && SpareHoldsLive(2)) {
+            if (a.type == Captor && FindSpareAlien(Captor)) {  // one tractor-beam captor across a level change
                 a.active = 0;
                 continue;
             }
@@ -157,7 +143,7 @@ void PrepareLevel() {
             a.diveCount = 0;
             PrepareInsets(a);
             PrepareFrames(a);
-            if (a.type == 1) {
+            if (a.type == QueueGap) {
                 a.active = 0;
                 p = SaturateToInt(static_cast<int64_t>(p) - g);
                 continue;
@@ -172,10 +158,10 @@ void PrepareLevel() {
             double spacing = static_cast<double>(a.height + 8.0f);
             p = TruncToInt(static_cast<double>(p) - spacing);
             g = TruncToInt(spacing);
-            if (a.type == 22) {
+            if (a.type == Colossus) {
                 a.state = Special;
                 a.free = 1;
-                a.pathPos = 99999;
+                a.pathPos = kFreePathPos;
                 a.bossStep = 1000;
             } else {
                 a.state = OnPath;
@@ -198,6 +184,21 @@ void UnloadLevel(bool clear) {
     }
 }
 
+void SetInsets(AlienRecord &a, float left, float right, float top, float bottom) {
+    a.insetLeft = left;
+    a.insetRight = right;
+    a.insetTop = top;
+    a.insetBottom = bottom;
+}
+
+int32_t DiveTimerRefill() { return std::rand() % 20 + 30; }
+
+AlienRecord *FindSpareAlien(int32_t type) {
+    for (AlienRecord &a : game.spareLayer.aliens)
+        if (a.active != 0 && a.type == type) return &a;
+    return nullptr;
+}
+
 void FreeLevelStore() { FreeAllPathTables(); }
 
 void CarryOverAliens() {
@@ -205,7 +206,7 @@ void CarryOverAliens() {
     for (int32_t slot = 0; slot < kSlotCount; slot++) {
         for (int32_t l = 0; l < layers; l++) {
             AlienRecord &a = game.levelStore.layers[l].aliens[slot];
-            if (a.active == 0 || a.type <= 1) continue;
+            if (a.active == 0 || a.type < kFirstAlienType) continue;
             AlienRecord *spare = nullptr;
             for (AlienRecord &s : game.spareLayer.aliens) {
                 if (s.active != 1) {
@@ -219,7 +220,7 @@ void CarryOverAliens() {
                 a.phase = 0;
                 a.pathPos = 2;
                 a.beamTime = 0;
-                a.diveTimer = std::rand() % 20 + 30;
+                a.diveTimer = DiveTimerRefill();
                 a.anchorX = a.x;
                 a.anchorY = a.y;
             }
@@ -252,7 +253,7 @@ int32_t ActiveAlienCount(int32_t layer) {
     if (!l) return 0;
     int32_t n = 0;
     for (const AlienRecord &a : l->aliens)
-        if (a.type > 0 && a.active == 1) n++;
+        if (a.type > EmptySlot && a.active == 1) n++;
     return n;
 }
 
@@ -260,5 +261,3 @@ PathTable LayerPath(int32_t layer) {
     if (!Layer(layer) || !IsUsablePath(game.layerPaths[layer])) return {};
     return game.layerPaths[layer];
 }
-
-int32_t LevelLength() { return game.levelStore.levelLength; }

@@ -11,13 +11,16 @@
 bool LoadLevel(const char *path);  // false after a message box; see the two failures
 void PrepareLevel();               // point tables, per-type values, queue positions
 void UnloadLevel(bool clear);      // frees the point tables; clear also empties the slots
-void FreeLevelStore();             // at exit
+void FreeLevelStore();             // the point tables; at exit
 void CarryOverAliens();            // survivors of the ending level into the spare layer
 void ClearSpareLayer();
+AlienRecord *FindSpareAlien(int32_t type);  // a live one of the type among the carried-over aliens
+
+void SetInsets(AlienRecord &a, float left, float right, float top, float bottom);  // the hit box inside the sprite
+int32_t DiveTimerRefill();  // frames to an alien's next dive: 30..49
 
 int32_t LayerCount();              // the file's layerCount kept within 0..32
 LevelLayer *Layer(int32_t layer);  // none when out of range
 AlienRecord *LayerAlien(int32_t layer, int32_t slot);
 int32_t ActiveAlienCount(int32_t layer);
 PathTable LayerPath(int32_t layer);  // empty when out of range or fewer than two points
-int32_t LevelLength();

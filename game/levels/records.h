@@ -14,6 +14,41 @@ constexpr int kLayerCount = 32;    // layers in a level store
 constexpr int kSlotCount = 32;     // alien slots in a layer
 constexpr int kSegmentCount = 10;  // Bezier segments a layer path can hold
 
+// The type numbers the level files store, named as content/art/alien_types.csv
+// names them. The egg layer is EggLayer: Layer already names a level's layer.
+enum AlienType : int32_t {
+    EmptySlot = 0,
+    QueueGap = 1,  // keeps one spacing of the queue empty
+    Captor = 2,
+    Aimer = 3,
+    Sparker = 4,
+    Carrier = 5,
+    Eye = 6,
+    EggLayer = 7,
+    Spinner = 8,
+    Sweeper = 9,
+    Sighter = 10,
+    Beetle = 11,
+    Launcher = 12,
+    Wasp = 13,
+    Ringer = 14,
+    Trident = 15,
+    Lancer = 16,
+    Needler = 17,
+    Warper = 18,
+    Ghost = 19,
+    Mortarer = 20,
+    Bombard = 21,
+    Colossus = 22,
+    Jelly = 23,
+    Watcher = 24,
+    Faller = 25,
+};
+constexpr int32_t kFirstAlienType = Captor;  // below it a slot holds no alien
+constexpr int32_t kLastAlienType = Faller;
+
+constexpr float kFreePathPos = 99999;  // an alien's pathPos past any path: free from the start
+
 // What an alien is doing; stored as an int32 in its record.
 enum AlienState : int32_t {
     Arriving = 0,

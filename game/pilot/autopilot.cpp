@@ -36,11 +36,10 @@ constexpr int kMenuX = 400;
 constexpr int kMenuPlayY = 470, kMenuOptionsY = 498;  // the menu reads the pointer 20 pixels higher
 
 // Play.
-constexpr int kLookAhead = 24;    // frames a threat is followed forward
-constexpr float kMouseStep = 8;   // the farthest the pointer moves in a frame
-constexpr float kHomeY = 430;     // where the ship rests, as at the start of a level
-constexpr float kHighestY = 250;  // the ship never climbs into the aliens' rows
-constexpr float kLowestY = 486;
+constexpr int kLookAhead = 24;       // frames a threat is followed forward
+constexpr float kMouseStep = 8;      // the farthest the pointer moves in a frame
+constexpr float kHomeY = 430;        // where the ship rests, as at the start of a level
+constexpr float kHighestY = 250;     // the ship never climbs into the aliens' rows
 constexpr int kTapFrames = 3;        // fire down this many frames, then up as many
 constexpr float kTouristPower = 99;  // tourist mode tops power up below this
 
@@ -358,7 +357,7 @@ void PlayStep() {
     for (int dy = -32; dy <= 32; dy += 32) {
         if (fixedY && dy != 0) continue;
         float ty = ship->y + static_cast<float>(dy);
-        if (!fixedY && (ty < kHighestY || ty > kLowestY)) continue;
+        if (!fixedY && (ty < kHighestY || ty > kShipLowestY)) continue;
         for (int dx = -64; dx <= 64; dx += 8) {
             float tx = ship->x + static_cast<float>(dx);
             if (tx < 0 || tx > 800 - (body.right - ship->x)) continue;

@@ -18,13 +18,10 @@
 
 namespace {
 
-constexpr float kShipWidth = 46, kShipHeight = 70;  // the level frame of the ship picture
-constexpr float kShipHalf = 23;                     // from the ship's left edge to its centre
-constexpr float kPullReach = 15;                    // how far aside the beam still takes hold
-constexpr float kCaptureY = 391;                    // the pull ends here, right under the captor
-constexpr float kDockY = 486;
+constexpr float kShipHalf = kShipFrameWidth / 2;  // from the ship's left edge to its centre
+constexpr float kPullReach = 15;                  // how far aside the beam still takes hold
 constexpr float kDockShipX = 354;
-constexpr float kDockTwinX = 395;  // 41 to the right of the ship
+constexpr float kDockTwinX = kDockShipX + kTwinOffset;
 
 // Where the captive hangs, 30 pixels out from its captor along the captor's heading.
 void PodPlace(float cx, float cy, float angle, float *px, float *py) {
@@ -36,8 +33,8 @@ void PodPlace(float cx, float cy, float angle, float *px, float *py) {
 // The level frame turned about its centre, in whatever colour is set; ends in white.
 void DrawShipFrame(const PlayerShip &ship, float x, float y, float angle) {
     if (ship.shipPicture)
-        ship.shipPicture->BlitAlphaFx(0, 0, kShipWidth, kShipHeight, ScreenPixel(x), ScreenPixel(y), angle, 1, 1, false,
-                                      false);
+        ship.shipPicture->BlitAlphaFx(0, 0, kShipFrameWidth, kShipFrameHeight, ScreenPixel(x), ScreenPixel(y), angle, 1,
+                                      1, false, false);
     glColor4f(1, 1, 1, 1);  // a missing picture must not leave the shadow colour behind
 }
 
@@ -107,11 +104,11 @@ float PullIntoBeam(AlienRecord &captor) {
     // Exact on purpose: y only ever sits on the half-pixel grid, so a ship pulled up
     // from below lands on 391, while one that was already higher is held there untaken.
     ship->y -= 0.5f;
-    if (ship->y == kCaptureY) {
+    if (ship->y == kCaptureLineY) {
         captor.capturePending = 1;
         PlaySound(SoundWorm);
     }
-    if (ship->y < kCaptureY) ship->y = kCaptureY;
+    if (ship->y < kCaptureLineY) ship->y = kCaptureLineY;
     return ship->spin;
 }
 
@@ -143,7 +140,7 @@ void UpdateDocking(PlayerShip &ship) {
         ship.podAngle -= 4;
         if (ship.podAngle < 0) ship.podAngle = 0;
     }
-    if (ship.podY > kDockY) ship.podY = kDockY;
+    if (ship.podY > kShipLowestY) ship.podY = kShipLowestY;
     StepTowards(&ship.podX, kDockTwinX, 1);
     DrawWithShadow(ship, ship.podX, ship.podY, ship.podAngle);
 
@@ -151,13 +148,13 @@ void UpdateDocking(PlayerShip &ship) {
     StepTowards(&ship.x, kDockShipX, 2);
 
     // The steps land on their targets exactly, so these compare exactly.
-    if (ship.podX != kDockTwinX || ship.podY < kDockY || ship.x != kDockShipX) return;
+    if (ship.podX != kDockTwinX || ship.podY < kShipLowestY || ship.x != kDockShipX) return;
     SetSoundVolume(SoundTchoo, 0);
     PlaySound(SoundWorm);
     ship.twinDocked = 1;
     ship.dockingFlag = 0;
     ship.captureFlag = 0;
     ship.shipCount = 2;
-    ship.y = kDockY;
+    ship.y = kShipLowestY;
     TraceGame("twin docked");
 }

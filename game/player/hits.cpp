@@ -152,7 +152,7 @@ bool Dies(AlienRecord &a) {
 
 // The captor holding the ship falls to any one shot, which frees the ship.
 void FreeCaptive(AlienRecord &a, ShotRecord &s, PlayerShip &ship) {
-    if (a.type != 2 || !a.carriesShip) return;
+    if (a.type != Captor || !a.carriesShip) return;
     StartRescue(ship);
     a.hitPoints = 0;
     s.active = 0;
@@ -164,7 +164,7 @@ template <int N>
 bool Burn(AlienRecord &a, const Box &body, ShotRecord (&pool)[N], bool beams, PlayerShip &ship) {
     for (ShotRecord &s : pool) {
         if (!s.active || !BoxesOverlap(ShotBox(s), body)) continue;
-        if (beams && a.type == 2) s.active = 0;
+        if (beams && a.type == Captor) s.active = 0;
         a.hitPoints -= s.damage;
         Debris(a.x + a.width / 2, a.y + a.height / 2, 5, 2);
         FreeCaptive(a, s, ship);
@@ -195,11 +195,11 @@ Box TwinBody(const PlayerShip &ship) { return {ship.x + 53, ship.y + 10, ship.x 
 void CollideAlien(AlienRecord &a) {
     PlayerShip *ship = game.player;
     if (!ship || !a.active) return;
-    if (a.type == 22 && a.charge < 1) return;  // still materialising: nothing touches it yet
+    if (a.type == Colossus && a.charge < 1) return;  // still materialising: nothing touches it yet
     Box body = AlienBox(a);
 
     // The tractor alien is never rammed; an alien fading in is not solid yet.
-    if (ship->power > 0 && a.charge >= 0.6f && a.type != 2) {
+    if (ship->power > 0 && a.charge >= 0.6f && a.type != Captor) {
         if (BoxesOverlap(ShipBody(*ship), body)) {
             a.hitPoints -= 1;
             Dies(a);
@@ -264,7 +264,7 @@ void AwardKill(AlienRecord &a) {
     }
     const RewardRow &row = RewardFor(a.type);
     ship->power += row.power;
-    if (a.type == 2 && a.beamLock) {
+    if (a.type == Captor && a.beamLock) {
         // Beaming, the tractor alien shrugs off what would kill it, yet still pays.
         a.active = 1;
         a.hitPoints += 0.1f;
@@ -272,19 +272,19 @@ void AwardKill(AlienRecord &a) {
     }
     ship->score = SaturateToInt(int64_t{ship->score} + row.score);
     for (int i = 0; i < row.sounds.count; i++) PlaySound(row.sounds.ids[i]);
-    if (a.type == 19) ship->tintRate = 0.01f;  // its red tint of the backdrop fades back
+    if (a.type == Ghost) ship->tintRate = 0.01f;  // its red tint of the backdrop fades back
 
     if (EffectsManager *fx = game.effects) {
         switch (a.type) {
-        case 5:
+        case Carrier:
             fx->DropBonus(a);
             break;
-        case 9:
-        case 25:
+        case Sweeper:
+        case Faller:
             // A parting salvo straight down and to both sides.
-            fx->SpawnProjectile(a.x + 30, a.y + 30, 0, 3.5f, 12);
-            fx->SpawnProjectile(a.x + 30, a.y + 30, 1.5f, 3.5f, 12);
-            fx->SpawnProjectile(a.x + 30, a.y + 30, -1.5f, 3.5f, 12);
+            fx->SpawnProjectile(a.x + 30, a.y + 30, 0, 3.5f, Blast);
+            fx->SpawnProjectile(a.x + 30, a.y + 30, 1.5f, 3.5f, Blast);
+            fx->SpawnProjectile(a.x + 30, a.y + 30, -1.5f, 3.5f, Blast);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 // The player's ship: its pictures, controls and movement, the shield, the power
 // gauge that picks the weapon, the loss of the ship and the game-over screen with
-// its continue. The level loop calls it every frame; weapons.cpp fires for it.
+// its continue (the level loop restarts the level). The level loop calls it every
+// frame; weapons.cpp fires for it.
 #include "player/ship.h"
 
 #include "effects/effects.h"
@@ -8,8 +9,6 @@
 #include "game.h"
 #include "graphic.h"
 #include "input.h"
-#include "levels/catalogue.h"
-#include "levels/levelstore.h"
 #include "mathutil.h"
 #include "player/capture.h"
 #include "services/soundbank.h"
@@ -23,10 +22,6 @@
 
 namespace {
 
-constexpr float kFrameWidth = 46;
-constexpr float kFrameHeight = 70;
-constexpr float kTwinOffset = 41;   // the twin docks this far right of the ship
-constexpr float kLowestY = 486;     // also where way 2 keeps the ship
 constexpr int32_t kLowGauge = 141;  // below it the alarm repeats
 constexpr int32_t kAlarmFrames = 131;
 constexpr int32_t kMaxPowerEnds = 663;
@@ -52,8 +47,8 @@ Picture *LoadDataPicture(const char *path) {
 
 // Source row of the ship frame for a sideways speed: level, banking right, banking left.
 float FrameTop(float vx) {
-    if (vx > 0) return kFrameHeight;
-    if (vx < 0) return 2 * kFrameHeight;
+    if (vx > 0) return kShipFrameHeight;
+    if (vx < 0) return 2 * kShipFrameHeight;
     return 0;
 }
 
@@ -101,9 +96,15 @@ const GaugeRow &GaugeRowFor(float gauge) {
     return gauge < 0 ? kGaugeTable[0] : kGaugeTable[kGaugeRowCount - 1];
 }
 
+bool FireKeyDown() {
+    static constexpr uint8_t kFireKeys[] = {KeySpace, KeyLetter('Z'), KeyLeftControl};
+    for (uint8_t key : kFireKeys)
+        if (IsKeyDown(key)) return true;
+    return false;
+}
+
 bool FireHeld() {
-    if (IsMouseButtonDown() || IsKeyDown(KeySpace) || IsKeyDown(KeyLetter('Z')) || IsKeyDown(KeyLeftControl))
-        return true;
+    if (IsMouseButtonDown() || FireKeyDown()) return true;
     return PadInUse() && (IsJoystickButtonDown(0, 1) || IsJoystickButtonDown(0, 2));
 }
 
@@ -144,7 +145,7 @@ void PlayerShip::ResetShip(int16_t startWay) {
     tintRate = 0;
     score = 0;
     x = 400;
-    y = startWay == 2 ? kLowestY : 430;
+    y = startWay == 2 ? kShipLowestY : 430;
     vx = vy = 0;
     maxVx = maxVy = 3;
     maxShots = 4;
@@ -166,6 +167,7 @@ void PlayerShip::ResetShip(int16_t startWay) {
 void PlayerShip::UpdateControls() {
     if (power <= 0 || spin != 0 || (dockingFlag && captureFlag)) return;
 
+    // Cheat keys: Shift with keypad plus or minus trims the power (the tourist autopilot holds them).
     if (IsKeyDown(KeyLeftShift)) {
         if (IsKeyDown(KeyPadAdd)) power += 0.5f;
         if (IsKeyDown(KeyPadSubtract)) power -= 0.5f;
@@ -213,7 +215,7 @@ void PlayerShip::UpdateControls() {
     if (way != 2) {
         y += vy;
         if (y < 0) y = 0;
-        if (y > kLowestY) y = kLowestY;
+        if (y > kShipLowestY) y = kShipLowestY;
     }
     float rightEdge = 800 - shipPicture->GetImageWidth() - (twinDocked ? kTwinOffset : 0);
     if (x > rightEdge) x = rightEdge;
@@ -227,23 +229,24 @@ void PlayerShip::DrawShip() {
     if (spin == 0) {
         float top = FrameTop(vx);
         glColor4f(0, 0, 0, 0.2f);
-        shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x - 25), ScreenPixel(y + 12), false,
-                               false);
+        shipPicture->BlitAlpha(0, top, kShipFrameWidth, top + kShipFrameHeight, ScreenPixel(x - 25),
+                               ScreenPixel(y + 12), false, false);
         if (twinDocked)
-            shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x - 25 + kTwinOffset),
+            shipPicture->BlitAlpha(0, top, kShipFrameWidth, top + kShipFrameHeight, ScreenPixel(x - 25 + kTwinOffset),
                                    ScreenPixel(y + 12), false, false);
         glColor4f(1, 1, 1, 1);
-        shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x), ScreenPixel(y), false, false);
+        shipPicture->BlitAlpha(0, top, kShipFrameWidth, top + kShipFrameHeight, ScreenPixel(x), ScreenPixel(y), false,
+                               false);
         if (twinDocked)
-            shipPicture->BlitAlpha(0, top, kFrameWidth, top + kFrameHeight, ScreenPixel(x + kTwinOffset),
+            shipPicture->BlitAlpha(0, top, kShipFrameWidth, top + kShipFrameHeight, ScreenPixel(x + kTwinOffset),
                                    ScreenPixel(y), false, false);
     } else {
         // Alpha 1 keeps the shadow colour set here; the call ends in white.
         glColor4f(0, 0, 0, 0.2f);
-        shipPicture->BlitAlphaFx(0, 0, kFrameWidth, kFrameHeight, ScreenPixel(x - 25), ScreenPixel(y + 12), spin, 1, 1,
+        shipPicture->BlitAlphaFx(0, 0, kShipFrameWidth, kShipFrameHeight, ScreenPixel(x - 25), ScreenPixel(y + 12),
+                                 spin, 1, 1, false, false);
+        shipPicture->BlitAlphaFx(0, 0, kShipFrameWidth, kShipFrameHeight, ScreenPixel(x), ScreenPixel(y), spin, 1, 1,
                                  false, false);
-        shipPicture->BlitAlphaFx(0, 0, kFrameWidth, kFrameHeight, ScreenPixel(x), ScreenPixel(y), spin, 1, 1, false,
-                                 false);
     }
 
     // Holding the shield builds it to 1 at a small cost in power; a pickup's 150 is
@@ -277,7 +280,7 @@ void PlayerShip::DrawShip() {
     }
 }
 
-bool PlayerShip::CheckShip() {
+ShipFate PlayerShip::CheckShip() {
     if (power > 100) power = 100;
     float gauge = power * 8;
     if (gauge < 1) gauge = 1;
@@ -310,10 +313,10 @@ bool PlayerShip::CheckShip() {
     }
 
     if (maxPowerMode) power -= 0.01f;
-    return false;
+    return ShipFate::Flying;
 }
 
-bool PlayerShip::GameOverScreen() {
+ShipFate PlayerShip::GameOverScreen() {
     TraceGame("screen gameover");
     RecordBestScore();
     Picture *lastFrame = new Picture();
@@ -356,11 +359,7 @@ bool PlayerShip::GameOverScreen() {
             ResetShip(way);
             delete lastFrame;
             delete gameOver;
-            UnloadLevel(true);
-            ClearSpareLayer();
-            if (game.effects) game.effects->ResetEffects();
-            StartLevel(game.levelCounter);
-            return false;
+            return ShipFate::Continued;
         }
         FlipScreen(true, true);
     }
@@ -370,7 +369,7 @@ bool PlayerShip::GameOverScreen() {
     StopSound(SoundGameOver);
     DeleteMusic();
     RestoreWaveShotVolume();
-    return true;
+    return ShipFate::GameOver;
 }
 
 void PlayerShip::RecordBestScore() {
@@ -387,8 +386,8 @@ void PlayerShip::RecordBestScore() {
 void PlayerShip::ExplodeShip(bool atTwin) {
     float px = x + 15 + (atTwin ? kTwinOffset : 0);
     float py = y + 25;
-    if (!IsSoundPlaying(SoundExploWolf)) PlaySound(SoundExploWolf);
-    if (!IsSoundPlaying(SoundExploWe)) PlaySound(SoundExploWe);
+    PlayUnlessPlaying(SoundExploWolf);
+    PlayUnlessPlaying(SoundExploWe);
     EffectsManager *effects = game.effects;
     if (!effects) return;
     for (int i = 0; i < 11; i++) {

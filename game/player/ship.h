@@ -10,7 +10,16 @@
 
 class Picture;
 
+// What the loss check and the game-over screen leave the level loop to do.
+enum class ShipFate { Flying, Continued, GameOver };  // Continued: the loop restarts the level
+
 constexpr int kDropTableSize = 50;
+
+// The ship's geometry, for everything that places, docks or lifts it.
+constexpr float kShipFrameWidth = 46, kShipFrameHeight = 70;  // one frame of the ship picture
+constexpr float kTwinOffset = 41;                             // the twin docks this far right of the ship
+constexpr float kShipLowestY = 486;   // also where way 2 keeps the ship and a fresh ship starts after a capture
+constexpr float kCaptureLineY = 391;  // a beam pulls the ship up to here, right under the captor
 
 class PlayerShip {
 public:
@@ -23,8 +32,8 @@ public:
     void ResetShip(int16_t way);  // start state of a way; also the continue's
     void UpdateControls();        // input, movement, the fire cadence
     void DrawShip();              // shadow, ship, twin, shield
-    bool CheckShip();             // gauge, power bar, loss; true: the game is over
-    bool GameOverScreen();        // true: game over; false: the player continued
+    ShipFate CheckShip();         // gauge, power bar, loss
+    ShipFate GameOverScreen();    // Continued or GameOver
     void RecordBestScore();       // into the table of the current scene, way, difficulty
     void ExplodeShip(bool atTwin);
 
@@ -97,7 +106,8 @@ public:
     float planetOffsetA = 0, planetOffsetB = 0, planetOffsetC = 0;
 };
 
-bool FireHeld();  // mouse button, Space, Z, left Control, pad buttons 1 and 2
+bool FireKeyDown();  // Space, Z or left Control: the keyboard's fire keys everywhere
+bool FireHeld();     // a fire key, the mouse button, pad buttons 1 and 2
 
 // The gauge table: power x 8 picks weapon, level and the shot allowance.
 struct GaugeRow {

@@ -56,7 +56,6 @@ const ShotPlace kTwinNeedles[] = {{52, -5, 0, -6}, {65, -5, 0, -6}};  // already
 const ShotPlace kShipNeedles[] = {{11, -5, 0, -4}, {24, -5, 0, -4}};
 const ShotPlace kSideNeedles[] = {{5, 0, 0, -5}, {33, 0, 0, -5}};
 
-constexpr float kTwinOffset = 41;
 constexpr float kBeamSpacing = 13;  // attached beams sit side by side at the nose
 constexpr float kNoseY = 10;
 constexpr double kArcStep = 0.05;
@@ -300,7 +299,7 @@ void PlayerShip::UpdateArcs(bool fireHeld) {
                 // Only a live target dies: the other arcs on it this frame, or a shot
                 // that killed it already, must not pay for it again.
                 if (target->hitPoints <= 0 && target->active) {
-                    if (target->type == 2 && target->carriesShip) StartRescue(*this);
+                    if (target->type == Captor && target->carriesShip) StartRescue(*this);
                     target->active = 0;
                     AwardKill(*target);
                 }

@@ -79,6 +79,10 @@ void PlaySound(SoundId id) {
     if (SoundClip *clip = Clip(id)) clip->Play();
 }
 
+void PlayUnlessPlaying(SoundId id) {
+    if (!IsSoundPlaying(id)) PlaySound(id);
+}
+
 void StopSound(SoundId id) {
     if (SoundClip *clip = Clip(id)) clip->Stop();
 }

@@ -66,6 +66,7 @@ void FreeSoundBank();  // every clip and the music
 void PlaySound(SoundId id);
 void StopSound(SoundId id);
 bool IsSoundPlaying(SoundId id);
+void PlayUnlessPlaying(SoundId id);  // a loop or a long clip is not started over
 void SetSoundVolume(SoundId id, int32_t percent);
 
 void PlayMusic(const char *path);  // looping at volume 100, unless it is the file requested last

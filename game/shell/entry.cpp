@@ -6,6 +6,7 @@
 #include "game.h"
 #include "graphic.h"
 #include "input.h"
+#include "levels/levelstore.h"
 #include "platform/platform.h"
 #include "services/preferences.h"
 #include "services/soundbank.h"
@@ -157,6 +158,8 @@ int TalvaneMain() {
     }
 
     if (gamepad) ReleaseJoystick(0);
+    FreeKamikazePaths();  // what the last game left loaded
+    FreeLevelStore();
     FreeSoundBank();
     ShowMouseCursor();
     delete game.window;

@@ -320,8 +320,7 @@ void TitleMenu() {
 
         int mx = GetMouseX(), my = GetMouseY() - kMenuYOffset;
         // The title's own select: the button counts only over the entries.
-        bool select = IsKeyDown(KeySpace) || IsKeyDown(KeyReturn) || IsKeyDown(KeyLetter('Z')) ||
-                      IsKeyDown(KeyLeftControl) || PadButtonDown();
+        bool select = FireKeyDown() || IsKeyDown(KeyReturn) || PadButtonDown();
         if (IsMouseButtonDown() && Between(mx, 332, 460) && Between(my, 435, 530)) select = true;
         if (select && !leaving) {
             if (game.menuChoice == 2) {

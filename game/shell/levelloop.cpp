@@ -1,6 +1,7 @@
 // One game: the way choice, then the level loop that runs every frame of every
-// level in one fixed order, with the level banner, the screen shake, the pause
-// screen and the end-of-scene screen. Called by the title menu's play.
+// level in one fixed order, with the level starts the catalogue prepares, the level
+// banner, the screen shake, the pause screen and the end-of-scene screen. Called by
+// the title menu's play.
 #include "shell/levelloop.h"
 
 #include "effects/effects.h"
@@ -45,14 +46,34 @@ void ShakeView() {
 }
 
 // The banner's own fire input: no gamepad, so a pad player waits out the rest.
-bool BannerSkipDown() {
-    return IsKeyDown(KeySpace) || IsKeyDown(KeyLetter('Z')) || IsKeyDown(KeyLeftControl) || IsMouseButtonDown();
+bool BannerSkipDown() { return FireKeyDown() || IsMouseButtonDown(); }
+
+// What the player sees of a level start the catalogue made: the level's backdrop (a
+// new kind fades out first) and its music; or, when the way has just run out of
+// levels, its bonus offered to the best scores.
+bool ShowLevelStart(bool started, bool wasFinished) {
+    PlayerShip *ship = game.player;
+    if (started) {
+        if (ship) {
+            if (game.levelBackdrop != ship->backdropType) ship->fadeState = 0;
+            ship->SetBackdrop(game.levelBackdrop, game.levelScrollMode);
+        }
+        if (game.levelMusic[0]) PlayMusic(game.levelMusic);
+        if (ship)
+            TraceGame("level start n=%d scene=%d way=%d score=%d power=%g", game.levelCounter, game.preferences.scene,
+                      game.preferences.way, ship->score, ship->power);
+    } else if (!wasFinished && ship) {
+        ship->scrollMode = 0;
+        ship->score = SaturateToInt(int64_t{ship->score} + 50000);
+        ship->RecordBestScore();
+    }
+    return started;
 }
 
 // One frame of a level; false when the loop must end before the flip.
 bool LevelFrame(float *scoreFade) {
     PlayerShip *ship = game.player;
-    if (IsKeyDown(KeyLetter('T'))) {
+    if (IsKeyDown(KeyLetter('T'))) {  // debug key: praise texts at random places, to look at them
         int y = std::rand() % 600;
         int x = std::rand() % 800;
         game.effects->SpawnPraise(static_cast<float>(x), static_cast<float>(y));
@@ -69,11 +90,13 @@ bool LevelFrame(float *scoreFade) {
         EndOfSceneScreen();
         return false;
     }
-    UpdateWorld(TruncToInt(game.bannerX));
+    if (UpdateWorld(TruncToInt(game.bannerX))) BeginNextLevel();
     ship->UpdateShots();
     ship->UpdateArcs(ship->maxPowerMode ? FireHeld() : false);
     DrawScore(ship->score, scoreFade);
-    if (ship->CheckShip()) return false;
+    ShipFate fate = ship->CheckShip();
+    if (fate == ShipFate::GameOver) return false;
+    if (fate == ShipFate::Continued) ContinueLevel();
     UpdateLevelBanner();
     FlipScreen(true, true);
     return !IsQuitRequested();
@@ -98,7 +121,7 @@ void RunLevelLoop(int32_t way) {
     game.killCount = 0;
     game.player->ResetShip(static_cast<int16_t>(way));
     ClearSpareLayer();
-    StartLevel(1);
+    BeginLevel(1);
 
     float scoreFade = 0;
     while (LevelFrame(&scoreFade)) {}
@@ -109,6 +132,23 @@ void RunLevelLoop(int32_t way) {
     game.player = nullptr;
     delete game.effects;
     game.effects = nullptr;
+}
+
+bool BeginLevel(int32_t level) {
+    bool wasFinished = game.sceneComplete == 1;
+    return ShowLevelStart(StartLevel(level), wasFinished);
+}
+
+bool BeginNextLevel() {
+    bool wasFinished = game.sceneComplete == 1;
+    return ShowLevelStart(NextLevel(), wasFinished);
+}
+
+void ContinueLevel() {
+    UnloadLevel(true);
+    ClearSpareLayer();
+    if (game.effects) game.effects->ResetEffects();
+    BeginLevel(game.levelCounter);
 }
 
 void UpdateLevelBanner() {
