@@ -6,6 +6,7 @@
 
 #include "levels/records.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -142,12 +143,12 @@ struct Compiler {
         const std::string &hex = w[2];
         if (hex.size() % 2 || offset + static_cast<int64_t>(hex.size() / 2) > static_cast<int64_t>(image.size()))
             return Fail("raw bytes must be whole and inside the file");
+        // Digits only: strtol alone would take a sign or blank in a pair ("-1" as ff).
+        for (char c : hex)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return Fail("not hexadecimal: " + hex);
         for (size_t i = 0; i < hex.size(); i += 2) {
             char pair[3] = {hex[i], hex[i + 1], 0};
-            char *end = nullptr;
-            long b = std::strtol(pair, &end, 16);
-            if (*end != 0) return Fail("not hexadecimal: " + hex);
-            image[offset + i / 2] = static_cast<uint8_t>(b);
+            image[offset + i / 2] = static_cast<uint8_t>(std::strtol(pair, nullptr, 16));
         }
         return true;
     }
@@ -253,6 +254,23 @@ bool PrintableName(const char *name, size_t *length) {
 }
 
 }  // namespace
+
+bool LooksLikeSource(const std::vector<uint8_t> &bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) i++;
+        if (i < bytes.size() && bytes[i] == '#') {
+            while (i < bytes.size() && bytes[i] != '\n') i++;
+            continue;
+        }
+        break;
+    }
+    size_t end = i;
+    while (end < bytes.size() && std::isalpha(bytes[end])) end++;
+    std::string word(bytes.begin() + i, bytes.begin() + end);
+    bool ends = end == bytes.size() || std::isspace(bytes[end]) || bytes[end] == '#';
+    return ends && (word == "level" || word == "kamikaze");
+}
 
 bool CompileSource(const std::string &text, SourceKind *kind, std::vector<uint8_t> *image, std::string *error) {
     Compiler c;

@@ -14,6 +14,9 @@ enum class SourceKind { Level, Kamikaze };
 // On failure returns false with "line N: reason" in *error.
 bool CompileSource(const std::string &text, SourceKind *kind, std::vector<uint8_t> *image, std::string *error);
 
+// Whether these bytes are a source: the first statement is "level" or "kamikaze".
+bool LooksLikeSource(const std::vector<uint8_t> &bytes);
+
 // The text form of a level image (at least 238120 bytes; the rest is ignored) or of
 // a kamikaze path (up to 7424 bytes; the game reads missing bytes as zero).
 std::string DecompileLevel(const std::vector<uint8_t> &image);

@@ -1,5 +1,6 @@
 #include "spritesizes.h"
 
+#include "boundedread.h"
 #include "platform/common_image.h"
 
 #include <fstream>
@@ -39,13 +40,12 @@ std::string FolderOf(const std::string &path) {
 
 SpriteSizes::SpriteSizes() : sizes(std::begin(kBuiltIn), std::end(kBuiltIn)), paths(sizes.size()) {}
 
-bool ReadCatalogueSection(const std::string &path, const std::string &section, std::vector<CatalogueEntry> *entries,
-                          std::vector<std::string> *problems) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
+bool ReadCatalogueSection(const std::string &path, const std::string &section, CatalogueSection *out,
+                          std::vector<std::string> *problems, std::string *error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadBounded(path, kCatalogueLimit, "no catalogue is that large", &bytes, error)) return false;
+    std::string text(bytes.begin(), bytes.end());
+    bytes = {};
 
     bool inSection = false;
     size_t start = 0;
@@ -77,23 +77,24 @@ bool ReadCatalogueSection(const std::string &path, const std::string &section, s
         if (e.key.empty() || e.key.back() == ' ' || e.key.front() == ' ' ||
             (!e.value.empty() && (e.value.front() == ' ' || e.value.back() == ' ')))
             problems->push_back(where + "blank around '=' or at the end of the line");
-        entries->push_back(e);
+        out->index.emplace(e.key, out->entries.size());  // a repeated key keeps its first value
+        out->entries.push_back(std::move(e));
     }
     return true;
 }
 
-const CatalogueEntry *FindEntry(const std::vector<CatalogueEntry> &entries, const std::string &key) {
-    for (const CatalogueEntry &e : entries)
-        if (e.key == key) return &e;
-    return nullptr;
+const CatalogueEntry *CatalogueSection::Find(const std::string &key) const {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &entries[it->second];
 }
 
 bool SpriteSizes::LoadCatalogue(const std::string &iniPath, std::vector<std::string> *problems) {
-    std::vector<CatalogueEntry> entries;
-    if (!ReadCatalogueSection(iniPath, "ALIENSGFX", &entries, problems)) return false;
+    CatalogueSection entries;
+    std::string error;
+    if (!ReadCatalogueSection(iniPath, "ALIENSGFX", &entries, problems, &error)) return false;
     std::string folder = FolderOf(iniPath);
     for (int n = 1; n < 150; n++) {
-        const CatalogueEntry *e = FindEntry(entries, "A" + std::to_string(n));
+        const CatalogueEntry *e = entries.Find("A" + std::to_string(n));
         if (!e) break;
         if (static_cast<size_t>(n) >= sizes.size()) {
             sizes.resize(n + 1);
