@@ -1,6 +1,6 @@
 // The size of every alien sprite, which level files must repeat as width and
-// height. Built in: the sizes the art is drawn at. Given a sprites.ini, the sizes
-// of the pictures it names win.
+// height. Built in: the sizes the art is drawn at, read from content/art/sprites.csv
+// when the tool is built. Given a sprites.ini, the sizes of the pictures it names win.
 #pragma once
 
 #include <string>
