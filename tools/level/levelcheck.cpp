@@ -119,6 +119,37 @@ PathTable SampledPath(const LevelLayer &layer, int lowest, const std::string &wh
     return path;
 }
 
+// Hover boxes of a layer's aliens, as a source placed them: each one on screen
+// and clear of the others (the final boss excepted, the game places it).
+void CheckPlacements(const std::string &name, const std::vector<uint8_t> &image, const std::vector<SourceAlien> &placed,
+                     CheckReport *report) {
+    const LevelStore &store = *reinterpret_cast<const LevelStore *>(image.data());
+    struct Box {
+        const SourceAlien *from;
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (const SourceAlien &p : placed) {
+        const AlienRecord &a = store.layers[p.layer].aliens[p.slot];
+        if (a.type == 22) continue;
+        Box b = {&p, a.targetX - a.width / 2.0, a.targetY - a.height / 2.0, a.targetX + a.width / 2.0,
+                 a.targetY + a.height / 2.0};
+        std::string at = name + ": line " + std::to_string(p.line) + ": " + p.statement + " puts slot " +
+                         std::to_string(p.slot) + " of layer " + std::to_string(p.layer) + " (type " +
+                         std::to_string(a.type) + ") ";
+        if (!OnScreen(b.x0, b.y0) || b.x1 > 800 || b.y1 > 600)
+            report->errors.push_back(at + "off screen: its hover box " + Number(b.x0) + "," + Number(b.y0) + " to " +
+                                     Number(b.x1) + "," + Number(b.y1) + " leaves the 800 x 600 screen");
+        for (const Box &o : boxes)
+            if (o.from->layer == p.layer && b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) {
+                report->errors.push_back(at + "over slot " + std::to_string(o.from->slot) + " (line " +
+                                         std::to_string(o.from->line) + "): their hover boxes overlap");
+                break;
+            }
+        boxes.push_back(b);
+    }
+}
+
 }  // namespace
 
 bool ReadLevelFile(const std::string &path, std::vector<uint8_t> *bytes, std::string *error) {
@@ -253,14 +284,17 @@ void CheckSource(const std::string &name, const std::string &text, const SpriteS
     SourceKind kind;
     std::vector<uint8_t> image;
     std::string error;
-    if (!CompileSource(text, &kind, &image, &error)) {
+    std::vector<SourceAlien> placed;
+    if (!CompileSource(text, &kind, &image, &error, &sizes, &placed)) {
         report->errors.push_back(name + ": " + error);
         return;
     }
-    if (kind == SourceKind::Kamikaze)
+    if (kind == SourceKind::Kamikaze) {
         CheckKamikazeImage(name, image, report);
-    else
-        CheckLevelImage(name, image, sizes, report);
+        return;
+    }
+    CheckLevelImage(name, image, sizes, report);
+    CheckPlacements(name, image, placed, report);
 }
 
 void CheckCatalogue(const std::string &path, const std::string &root, const SpriteSizes &sizes, CheckReport *report) {
