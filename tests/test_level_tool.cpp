@@ -370,7 +370,7 @@ TEST(LevelTool, CheckTakesSourcesAndHelpIsAnAnswer) {
     EXPECT_NE(r.output.find("broken.lev: line 5: alien SLOT TYPE X Y W H"), std::string::npos) << r.output;
 
     std::string sources;
-    for (const char *folder : {"content/levels", "content/kamikaze"})
+    for (const char *folder : {"content/levels", "content/kamikaze", "tools/level/examples"})
         for (const auto &e : fs::recursive_directory_iterator(fs::path(TALVANE_SOURCE_DIR) / folder))
             if (e.path().extension() == ".txt") sources += " " + e.path().string();
     r = Tool("check --builtin" + sources);
