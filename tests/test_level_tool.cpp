@@ -6,6 +6,7 @@
 #include "platform/common_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -90,7 +91,7 @@ TEST(LevelTool, EveryCampaignFileRoundTrips) {
 
 TEST(LevelTool, AnyFileRoundTrips) {
     std::mt19937 random(7);
-    std::vector<uint8_t> noise(kLevelFileSize + 1);
+    std::vector<uint8_t> noise(kLevelFileSize);
     for (uint8_t &b : noise) b = static_cast<uint8_t>(random());
     Write(Scratch("noise.lev"), noise.data(), noise.size());
     ExpectRoundTrip(Scratch("noise.lev"));
@@ -253,6 +254,139 @@ TEST(LevelTool, CheckCataloguesAndTheCampaign) {
     r = Tool("check --root " + kBuild + files);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(": 0 errors"), std::string::npos) << r.output;
+}
+
+// Input larger than any file of its kind is refused with a message, after a read
+// of a bounded size: /dev/zero would otherwise be read until memory runs out.
+TEST(LevelTool, RefusesWhatNoFormatCanHold) {
+    std::string longLine = "level\nlayer\nsegment " + std::string(size_t{5} << 20, '1') + "\n";
+    Write(Scratch("long.txt"), longLine.data(), longLine.size());
+    std::vector<uint8_t> level(kLevelFileSize + 1);
+    Write(Scratch("long.lev"), level.data(), level.size());
+    fs::remove(Scratch("fifo.lev"));
+    ASSERT_EQ(mkfifo(Scratch("fifo.lev").c_str(), 0600), 0);
+    fs::remove(Scratch("zero.ini"));
+    fs::create_symlink("/dev/zero", Scratch("zero.ini"));
+    const std::string out = Scratch("out").string();
+    struct Case {
+        std::string arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"check /dev/zero", "/dev/zero: more than 4194304 bytes"},
+        {"decompile /dev/zero", "/dev/zero: more than 238120 bytes"},
+        {"catalogue /dev/zero " + out, "/dev/zero: more than 16777216 bytes"},
+        {"check " + Scratch("zero.ini").string(), "zero.ini: more than 16777216 bytes"},
+        {"compile " + Scratch("long.txt").string() + " " + out, "long.txt: more than 4194304 bytes"},
+        {"check " + Scratch("long.txt").string(), "long.txt: more than 4194304 bytes"},
+        {"check " + Scratch("long.lev").string(), "long.lev: 238121 bytes; a level file holds 238120"},
+        {"decompile " + Scratch("long.lev").string(), "long.lev: more than 238120 bytes"},
+        {"preview --builtin " + Scratch("long.lev").string() + " " + out + ".png", "more than 238120 bytes"},
+        {"check " + Scratch("fifo.lev").string(), "fifo.lev: not a regular file"},  // no writer: no hang
+    };
+    for (const Case &c : cases) {
+        ToolRun r = Tool(c.arguments);
+        EXPECT_NE(r.status, 0) << c.arguments;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\n" << r.output;
+    }
+}
+
+// Keys are found by hashing: 100,000 levels naming the same file check in about a
+// second, where one scan of the entries per key took minutes.
+TEST(LevelTool, ChecksALargeCatalogue) {
+    fs::path root = Scratch("root");
+    fs::create_directories(root);
+    fs::copy_file(Campaign("levels", ".lev").at(0), root / "good.lev", fs::copy_options::overwrite_existing);
+    std::string ini = "[DATA]\r\n";
+    const int levels = 100000;
+    for (int n = 1; n <= levels; n++) {
+        std::string k = std::to_string(n);
+        ini += "L" + k + "=good.lev\r\nD" + k + "=900\r\nK" + k + "=2\r\nB" + k + "=1\r\nS" + k + "=0\r\nM" + k +
+               "=m.ogg\r\n";
+    }
+    ini += "D" + std::to_string(levels) + "=5\r\n";  // a repeat: the first value is the one read
+    Write(root / "levels.ini", ini.data(), ini.size());
+    ToolRun r = Tool("check --builtin --root " + root.string() + " " + (root / "levels.ini").string());
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+    EXPECT_NE(r.output.find("1 file checked (built-in sprite sizes): 0 errors"), std::string::npos)
+        << r.output.substr(0, 2000);
+}
+
+// Numbers the game takes without a crash but cannot play: each is reported from
+// the source as well as from the compiled file.
+TEST(LevelTool, CheckFindsNumbersThatCannotPlay) {
+    const char *path = "segment 400 -80  400 0  400 100  400 200\n";
+    struct Case {
+        std::string source;
+        const char *message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"kamikaze\nsegment 0 0  -10 60  -90 140  -150 230\nsegment -150 230  -210 320  -220 450  -190 640\n", nullptr},
+        {"kamikaze\nsegment 0 0  10 60  nan 140  50 230\n", "segment 0 has a coordinate nan: not a finite number"},
+        {"kamikaze\nsegment 0 0  10 60  20 140  50 230\nsegment 50 230  0 0  0 0  -inf 9\n",
+         "segment 1 has a coordinate -inf"},
+        {"kamikaze\nsegment 0 0  10 60  20 140  1e300 230\n", "is off any screen"},
+        {"kamikaze\nsegment 0 0  0 400  0 900  0 1300\n", "is off any screen"},
+        {"kamikaze\nsegment 0 0  0 400  0 800  0 1200\n", nullptr},
+        {"level\nlength 2147483647\nlayer\n", "length 2147483647 never runs out"},
+        {"level\nlength 16777139\nlayer\n",
+         "length 16777139 never runs out: the level's clock cannot fall from 16777220"},
+        {"level\nlength 16777138\nlayer\n", nullptr},
+        {"level\nlength -2147483648\nlayer\n", nullptr},
+        {std::string("level\nlayer\n") + "segment 400 -80  nan 0  400 100  400 200\nalien 0 11  400 100  32 32\n",
+         "layer 0: segment 0 has a coordinate nan"},
+        {"level\nlayer\nraw 0 -1+f\n", "line 3: not hexadecimal: -1+f"},
+        {"level\nlayer\nraw 0 +f\n", "line 3: not hexadecimal: +f"},
+        {"level\nlayer\nraw 0 0x\n", "line 3: not hexadecimal: 0x"},
+        {std::string("level\nlayer\n") + path + "alien 0 11  400 100  32 32\nraw 0 0aFf\n", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        fs::path source = Scratch("case.txt");
+        fs::path built = Scratch(c.source.rfind("kamikaze", 0) == 0 ? "case.spl" : "case.lev");
+        Write(source, c.source.data(), c.source.size());
+        ToolRun r = Tool("check --builtin " + source.string());
+        if (!c.message) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find(": 0 errors, 0 warnings"), std::string::npos) << r.output;
+            continue;
+        }
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        if (Tool("compile " + source.string() + " " + built.string()).status != 0) continue;  // the raw lines
+        r = Tool("check --builtin " + built.string());
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+// check takes sources as well as built files, by what they hold, not by their name;
+// --help is an answer, not a mistake.
+TEST(LevelTool, CheckTakesSourcesAndHelpIsAnAnswer) {
+    const char *broken = "# a comment first\n\nlevel\nlayer\nalien 0 11  400 100  32\n";
+    Write(Scratch("broken.lev"), broken, std::strlen(broken));
+    ToolRun r = Tool("check --builtin " + Scratch("broken.lev").string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("broken.lev: line 5: alien SLOT TYPE X Y W H"), std::string::npos) << r.output;
+
+    std::string sources;
+    for (const char *folder : {"content/levels", "content/kamikaze", "tools/level/examples"})
+        for (const auto &e : fs::recursive_directory_iterator(fs::path(TALVANE_SOURCE_DIR) / folder))
+            if (e.path().extension() == ".txt") sources += " " + e.path().string();
+    r = Tool("check --builtin" + sources);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(": 0 errors"), std::string::npos) << r.output;
+
+    for (const char *flag : {"--help", "-h"}) {
+        std::string out;
+        FILE *p = popen((kTool + " " + flag + " 2>/dev/null").c_str(), "r");
+        ASSERT_TRUE(p);
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << flag;
+        EXPECT_NE(out.find("usage: talvane-level compile SOURCE OUT"), std::string::npos) << flag << ": " << out;
+    }
 }
 
 }  // namespace

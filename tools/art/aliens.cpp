@@ -789,6 +789,50 @@ const Anchor kAnchors[] = {
 
 }  // namespace
 
+namespace {
+
+// One cell per alien type a level may place, 2 to 25: its first picture with the
+// name and life of alien_types.csv; the level makers' README shows it.
+void WriteAlienTypeSheet(const std::string &path) {
+    const int columns = 6, cellWidth = 212, cellHeight = 250;
+    Image sheet(columns * cellWidth, 4 * cellHeight);
+    sheet.Fill(Hex(0x202430));
+    for (int type = 2; type <= 25; type++) {
+        const SpriteInfo *first = nullptr;
+        for (auto &s : sprites)
+            if (s.type == type && (!first || s.frame < first->frame)) first = &s;
+        auto name = typeNames.find(type);
+        if (!first || name == typeNames.end()) {
+            std::fprintf(stderr, "art: type %d has no sprite or no name\n", type);
+            std::exit(1);
+        }
+        int cell = type - 2;
+        double x = (cell % columns) * cellWidth, y = (cell / columns) * cellHeight;
+        int scale = std::max(1, std::min(3, 196 / std::max(first->width, first->height)));
+        Image picture(first->width, first->height);
+        DrawSprite(picture.cr, *first);
+        cairo_t *cr = sheet.cr;
+        cairo_save(cr);
+        cairo_rectangle(cr, x + 4, y + 4, cellWidth - 8, cellHeight - 8);
+        SetColour(cr, Hex(0x2c3444));
+        cairo_fill(cr);
+        double w = first->width * scale, h = first->height * scale;
+        PaintEnlarged(cr, picture, x + (cellWidth - w) / 2, y + 34 + (196 - h) / 2, scale);
+        SetFace(cr, Face::SansBold, 15);
+        PlainText(cr, std::to_string(type) + "  " + name->second.first, x + cellWidth / 2.0, y + 24, 0.5,
+                  Hex(0xffe080));
+        SetFace(cr, Face::CondensedBold, 11);
+        char line[80];
+        std::snprintf(line, sizeof line, "%d x %d, life %d%s", first->width, first->height, name->second.second,
+                      scale > 1 ? (" (drawn x" + std::to_string(scale) + ")").c_str() : "");
+        PlainText(cr, line, x + cellWidth / 2.0, y + cellHeight - 12, 0.5, Hex(0xc8d0e0));
+        cairo_restore(cr);
+    }
+    WritePng(sheet, path);
+}
+
+}  // namespace
+
 Rect AlienSpriteSize(int sprite) {
     for (auto &s : sprites)
         if (s.sprite == sprite) return {0, 0, s.width, s.height};
@@ -853,6 +897,7 @@ void MakeAliens(const ArtPaths &paths) {
         cairo_restore(cr);
     }
     WritePng(sheet, paths.contact + "/aliens.png");
+    WriteAlienTypeSheet(paths.contact + "/alien_types.png");
 
     // sprites.ini: CR LF, no blanks, contiguous numbers.
     std::string ini = "[ALIENSGFX]\r\n";

@@ -3,19 +3,24 @@
 // level that can never end, a banner with missing letters, odds that divide by zero.
 #include "levelcheck.h"
 
+#include "boundedread.h"
 #include "glyph_tables.h"
 #include "levels/alientypes.h"
 #include "levels/pathtable.h"
 #include "levels/records.h"
 #include "levels/rules.h"
+#include "levelsource.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace {
+
+// The longest length whose clock still runs out (ClockRunsOut below).
+constexpr int32_t kLongestLength = 16777218 - 80;
 
 bool OnScreen(double x, double y) { return x >= 0 && x <= 800 && y >= 0 && y <= 600; }
 
@@ -70,6 +75,39 @@ void CheckName(const std::string &where, const LevelStore &store, CheckReport *r
                                    " px wide, more than the 750 that stay centred");
 }
 
+// Dive points are offsets from where the alien left its hover point, a corner
+// somewhere on the 800 x 600 screen: beyond this the alien is off any screen.
+constexpr double kDiveReachX = 1600, kDiveReachY = 1200;
+
+// A path with a coordinate that is not a number or infinite: the game's integer
+// points for it are meaningless.
+void CheckFinite(const LevelLayer &layer, const std::string &where, CheckReport *report) {
+    int count = layer.segmentCount < 0 ? 0 : layer.segmentCount > kSegmentCount ? kSegmentCount : layer.segmentCount;
+    for (int i = 0; i < count; i++) {
+        const PathSegment &s = layer.segments[i];
+        const double v[] = {s.p0x, s.p0y, s.p1x, s.p1y, s.p2x, s.p2y, s.p3x, s.p3y};
+        for (double x : v)
+            if (!std::isfinite(x)) {
+                report->errors.push_back(where + "segment " + std::to_string(i) + " has a coordinate " + Number(x) +
+                                         ": not a finite number");
+                break;
+            }
+    }
+}
+
+// The game's clock starts at length + 80 as a float and falls by 1.0f a frame
+// until it reaches -1. Above 2^24 a float step of one rounds back up, so the
+// clock stops there for good; found by doing what the game does.
+bool ClockRunsOut(int32_t length) {
+    volatile float clock = static_cast<float>(static_cast<int64_t>(length) + 80);
+    while (clock > 16777216.0f) {
+        float next = clock - 1.0f;
+        if (next == clock) return false;
+        clock = next;
+    }
+    return true;
+}
+
 // The layer's path as the game samples it, after checking the segment count the
 // file gives against the range this kind of file must keep (lowest..10).
 PathTable SampledPath(const LevelLayer &layer, int lowest, const std::string &where, CheckReport *report) {
@@ -81,13 +119,41 @@ PathTable SampledPath(const LevelLayer &layer, int lowest, const std::string &wh
     return path;
 }
 
+// Hover boxes of a layer's aliens, as a source placed them: each one on screen
+// and clear of the others (the final boss excepted, the game places it).
+void CheckPlacements(const std::string &name, const std::vector<uint8_t> &image, const std::vector<SourceAlien> &placed,
+                     CheckReport *report) {
+    const LevelStore &store = *reinterpret_cast<const LevelStore *>(image.data());
+    struct Box {
+        const SourceAlien *from;
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (const SourceAlien &p : placed) {
+        const AlienRecord &a = store.layers[p.layer].aliens[p.slot];
+        if (a.type == 22) continue;
+        Box b = {&p, a.targetX - a.width / 2.0, a.targetY - a.height / 2.0, a.targetX + a.width / 2.0,
+                 a.targetY + a.height / 2.0};
+        std::string at = name + ": line " + std::to_string(p.line) + ": " + p.statement + " puts slot " +
+                         std::to_string(p.slot) + " of layer " + std::to_string(p.layer) + " (type " +
+                         std::to_string(a.type) + ") ";
+        if (!OnScreen(b.x0, b.y0) || b.x1 > 800 || b.y1 > 600)
+            report->errors.push_back(at + "off screen: its hover box " + Number(b.x0) + "," + Number(b.y0) + " to " +
+                                     Number(b.x1) + "," + Number(b.y1) + " leaves the 800 x 600 screen");
+        for (const Box &o : boxes)
+            if (o.from->layer == p.layer && b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) {
+                report->errors.push_back(at + "over slot " + std::to_string(o.from->slot) + " (line " +
+                                         std::to_string(o.from->line) + "): their hover boxes overlap");
+                break;
+            }
+        boxes.push_back(b);
+    }
+}
+
 }  // namespace
 
-bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+bool ReadLevelFile(const std::string &path, std::vector<uint8_t> *bytes, std::string *error) {
+    return ReadBounded(path, kLevelFileSize, "a level file holds 238120", bytes, error);
 }
 
 std::string DataPathToFile(const std::string &root, const std::string &dataPath) {
@@ -113,6 +179,12 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
         report->errors.push_back(where + "layer count " + std::to_string(store.layerCount) + " is outside 1..32");
         if (store.layerCount < 1) return;
     }
+    if (!ClockRunsOut(store.levelLength))
+        report->errors.push_back(
+            where + "length " + std::to_string(store.levelLength) +
+            " never runs out: the level's clock cannot fall from " +
+            std::to_string(static_cast<int64_t>(static_cast<float>(int64_t{store.levelLength} + 80))) +
+            " one frame at a time (at most " + std::to_string(kLongestLength) + ")");
     int layers = store.layerCount > kLayerCount ? kLayerCount : store.layerCount;
     int finalBosses = 0;
     int freeSlots = 0;  // where the final boss's escort can come in
@@ -122,6 +194,7 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
         if (layer.trigger < -1)
             report->errors.push_back(at + "trigger " + std::to_string(layer.trigger) +
                                      " is below -1: the layer never starts and the level never ends");
+        CheckFinite(layer, at, report);
         PathTable path = SampledPath(layer, 0, at, report);
         int aliens = 0;
         for (const AlienRecord &a : layer.aliens)
@@ -187,7 +260,17 @@ void CheckKamikazeImage(const std::string &name, const std::vector<uint8_t> &fil
     if (file.size() != kLayerFileSize)
         report->warnings.push_back(name + ": " + std::to_string(file.size()) +
                                    " bytes; a kamikaze path holds 7424 (the rest reads as zero)");
+    CheckFinite(layer, name + ": ", report);
     PathTable path = SampledPath(layer, 1, name + ": ", report);
+    for (int32_t i = 0; i < path.count; i++) {
+        const PathPoint &p = path.points[i];
+        if (std::abs(static_cast<double>(p.x)) > kDiveReachX || std::abs(static_cast<double>(p.y)) > kDiveReachY) {
+            report->errors.push_back(name + ": point " + std::to_string(i) + " at " + std::to_string(p.x) + "," +
+                                     std::to_string(p.y) + " is off any screen (a dive stays within " +
+                                     Number(kDiveReachX) + " x " + Number(kDiveReachY) + " of its start)");
+            break;
+        }
+    }
     if (path.count < 3)
         report->errors.push_back(name + ": " + std::to_string(path.count) +
                                  " points; a dive reads from point 2 on and needs more");
@@ -197,20 +280,39 @@ void CheckKamikazeImage(const std::string &name, const std::vector<uint8_t> &fil
     FreePathTable(&path);
 }
 
+void CheckSource(const std::string &name, const std::string &text, const SpriteSizes &sizes, CheckReport *report) {
+    SourceKind kind;
+    std::vector<uint8_t> image;
+    std::string error;
+    std::vector<SourceAlien> placed;
+    if (!CompileSource(text, &kind, &image, &error, &sizes, &placed)) {
+        report->errors.push_back(name + ": " + error);
+        return;
+    }
+    if (kind == SourceKind::Kamikaze) {
+        CheckKamikazeImage(name, image, report);
+        return;
+    }
+    CheckLevelImage(name, image, sizes, report);
+    CheckPlacements(name, image, placed, report);
+}
+
 void CheckCatalogue(const std::string &path, const std::string &root, const SpriteSizes &sizes, CheckReport *report) {
-    std::vector<CatalogueEntry> entries;
+    CatalogueSection entries;
     std::vector<std::string> problems;
-    if (!ReadCatalogueSection(path, "DATA", &entries, &problems)) {
-        report->errors.push_back(path + ": cannot be read");
+    std::string error;
+    if (!ReadCatalogueSection(path, "DATA", &entries, &problems, &error)) {
+        report->errors.push_back(error);
         return;
     }
     for (const std::string &p : problems) report->errors.push_back(p);
-    if (!FindEntry(entries, "L1")) report->errors.push_back(path + ": no L1: the way ends at once");
+    if (!entries.Find("L1")) report->errors.push_back(path + ": no L1: the way ends at once");
 
-    for (int n = 1; const CatalogueEntry *level = FindEntry(entries, "L" + std::to_string(n)); n++) {
+    std::unordered_set<std::string> levelsChecked;  // a file named by many levels is read and reported once
+    for (int n = 1; const CatalogueEntry *level = entries.Find("L" + std::to_string(n)); n++) {
         std::string at = path + ": level " + std::to_string(n) + ": ";
         auto number = [&](const char *key, bool *present) {
-            const CatalogueEntry *e = FindEntry(entries, key + std::to_string(n));
+            const CatalogueEntry *e = entries.Find(key + std::to_string(n));
             *present = e != nullptr;
             return e ? std::strtoll(e->value.c_str(), nullptr, 10) : 0LL;  // saturates, as the game's reader
         };
@@ -236,16 +338,17 @@ void CheckCatalogue(const std::string &path, const std::string &root, const Spri
         if (b < 0 || b > 3) report->errors.push_back(at + "B " + std::to_string(b) + " names no backdrop (0..3)");
         long long s = number("S", &present);
         if (s < 0 || s > 2) report->errors.push_back(at + "S " + std::to_string(s) + " is no scroll mode (0..2)");
-        if (const CatalogueEntry *m = FindEntry(entries, "M" + std::to_string(n))) {
+        if (const CatalogueEntry *m = entries.Find("M" + std::to_string(n))) {
             if (m->value.find(".ogg") == std::string::npos)
                 report->errors.push_back(at + "music " + m->value + " is not an .ogg file");
         } else if (n == 1) {
             report->warnings.push_back(at + "no M1: the title music goes on into the level");
         }
-        std::vector<uint8_t> bytes;
         std::string file = DataPathToFile(root, level->value);
-        if (!ReadWholeFile(file, &bytes))
-            report->errors.push_back(at + "level file " + level->value + " cannot be read");
+        if (!levelsChecked.insert(file).second) continue;
+        std::vector<uint8_t> bytes;
+        if (!ReadLevelFile(file, &bytes, &error))
+            report->errors.push_back(at + error);
         else
             CheckLevelImage(level->value, bytes, sizes, report);
     }

@@ -4,8 +4,12 @@
 // makes decompiling any file and compiling the text back exact.
 #include "levelsource.h"
 
+#include "levels/alientypes.h"
 #include "levels/records.h"
+#include "levelshapes.h"
+#include "spritesizes.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -70,6 +74,12 @@ struct Compiler {
     int layer = -1;  // the layer being written (always 0 in a kamikaze path)
     int lineNumber = 0;
     std::string error;
+    const SpriteSizes *sizes = nullptr;
+    std::vector<SourceAlien> *placed = nullptr;
+
+    void Placed(int slot, const std::string &statement) {
+        if (placed) placed->push_back({layer, slot, lineNumber, statement});
+    }
 
     LevelStore *Store() { return reinterpret_cast<LevelStore *>(image.data()); }
     LevelLayer *CurrentLayer() {
@@ -123,6 +133,52 @@ struct Compiler {
         }
         a->type = static_cast<int32_t>(type);
         a->active = 1;
+        Placed(static_cast<int>(a - CurrentLayer()->aliens), "alien");
+        return true;
+    }
+
+    // A formation fills the layer's free slots in queue order.
+    bool PlaceFormation(const std::vector<std::string> &w) {
+        LevelLayer *l = CurrentLayer();
+        if (!l || kind != SourceKind::Level) return Fail(w[0] + " outside a layer");
+        Formation f;
+        std::string why;
+        if (!ExpandFormation(w, &f, &why)) return Fail(why);
+        const TypeFrames *frames = FramesOfType(f.type);
+        SpriteSize size = frames ? sizes->Of(frames->firstFrame) : SpriteSize{};
+        if (size.width <= 0 || size.height <= 0) return Fail("no sprite size for type " + std::to_string(f.type));
+        int slot = 0;
+        for (const FormationPlace &p : f.places) {
+            while (slot < kSlotCount && (l->aliens[slot].active || l->aliens[slot].type)) slot++;
+            if (slot == kSlotCount) return Fail("the layer has no free slot left for this " + w[0]);
+            AlienRecord &a = l->aliens[slot];
+            a.active = 1;
+            if (p.gap) {
+                a.type = 1;
+                continue;
+            }
+            a.type = f.type;
+            a.targetX = static_cast<float>(p.x), a.targetY = static_cast<float>(p.y);
+            a.width = static_cast<float>(size.width), a.height = static_cast<float>(size.height);
+            if (f.insets)
+                a.insetLeft = f.insetLeft, a.insetRight = f.insetRight, a.insetTop = f.insetTop,
+                a.insetBottom = f.insetBottom;
+            else
+                UsualInsets(f.type, &a.insetLeft, &a.insetRight, &a.insetTop, &a.insetBottom);
+            Placed(slot, w[0]);
+        }
+        return true;
+    }
+
+    bool PathPreset(const std::vector<std::string> &w) {
+        LevelLayer *l = CurrentLayer();
+        if (!l) return Fail("path outside a layer");
+        std::vector<PathSegment> pieces;
+        std::string why;
+        if (!ExpandPathPreset(w, &pieces, &why)) return Fail(why);
+        if (l->segmentCount + static_cast<int>(pieces.size()) > kSegmentCount)
+            return Fail("this path takes " + std::to_string(pieces.size()) + " segments; a path holds at most 10");
+        for (const PathSegment &s : pieces) l->segments[l->segmentCount++] = s;
         return true;
     }
 
@@ -142,12 +198,12 @@ struct Compiler {
         const std::string &hex = w[2];
         if (hex.size() % 2 || offset + static_cast<int64_t>(hex.size() / 2) > static_cast<int64_t>(image.size()))
             return Fail("raw bytes must be whole and inside the file");
+        // Digits only: strtol alone would take a sign or blank in a pair ("-1" as ff).
+        for (char c : hex)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return Fail("not hexadecimal: " + hex);
         for (size_t i = 0; i < hex.size(); i += 2) {
             char pair[3] = {hex[i], hex[i + 1], 0};
-            char *end = nullptr;
-            long b = std::strtol(pair, &end, 16);
-            if (*end != 0) return Fail("not hexadecimal: " + hex);
-            image[offset + i / 2] = static_cast<uint8_t>(b);
+            image[offset + i / 2] = static_cast<uint8_t>(std::strtol(pair, nullptr, 16));
         }
         return true;
     }
@@ -162,6 +218,7 @@ struct Compiler {
         }
         if (op == "segment") return Segment(w);
         if (kind == SourceKind::Level) {
+            if (op == "path") return PathPreset(w);
             LevelStore *store = Store();
             if (op == "name") {
                 // The name is the rest of the line after "name ", taken verbatim.
@@ -194,6 +251,7 @@ struct Compiler {
             }
             if (op == "alien") return Alien(w);
             if (op == "gap") return Gap(w);
+            if (IsFormation(op)) return PlaceFormation(w);
         }
         return Fail("unknown statement: " + op);
     }
@@ -254,8 +312,30 @@ bool PrintableName(const char *name, size_t *length) {
 
 }  // namespace
 
-bool CompileSource(const std::string &text, SourceKind *kind, std::vector<uint8_t> *image, std::string *error) {
+bool LooksLikeSource(const std::vector<uint8_t> &bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) i++;
+        if (i < bytes.size() && bytes[i] == '#') {
+            while (i < bytes.size() && bytes[i] != '\n') i++;
+            continue;
+        }
+        break;
+    }
+    size_t end = i;
+    while (end < bytes.size() && std::isalpha(bytes[end])) end++;
+    std::string word(bytes.begin() + i, bytes.begin() + end);
+    bool ends = end == bytes.size() || std::isspace(bytes[end]) || bytes[end] == '#';
+    return ends && (word == "level" || word == "kamikaze");
+}
+
+bool CompileSource(const std::string &text, SourceKind *kind, std::vector<uint8_t> *image, std::string *error,
+                   const SpriteSizes *sizes, std::vector<SourceAlien> *placed) {
+    static const SpriteSizes builtIn;
     Compiler c;
+    c.sizes = sizes ? sizes : &builtIn;
+    c.placed = placed;
+    if (placed) placed->clear();
     std::istringstream in(text);
     std::string line;
     bool headerSeen = false;

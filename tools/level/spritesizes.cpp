@@ -1,34 +1,28 @@
 #include "spritesizes.h"
 
+#include "boundedread.h"
+#include "csv.h"
 #include "platform/common_image.h"
+#include "sprite_table.h"
 
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
 
-// sprite number -> size the art is drawn at (sprite 0 is never used).
-const SpriteSize kBuiltIn[] = {
-    {0, 0},                                          // 0
-    {32, 32},   {32, 32},                            // 1-2 type 11
-    {56, 56},   {56, 56},   {56, 56},   {56, 56},    // 3-6 type 7
-    {33, 62},   {33, 62},   {33, 62},                // 7-9 type 6
-    {60, 50},                                        // 10 type 2
-    {32, 32},   {32, 32},   {32, 32},                // 11-13 types 3, 4, 5
-    {56, 60},                                        // 14 type 10
-    {120, 120},                                      // 15 type 8
-    {108, 129},                                      // 16 type 9
-    {52, 70},                                        // 17 type 12
-    {32, 32},   {32, 32},   {32, 32},   {32, 32},    // 18-21 types 14, 15, 13
-    {58, 62},   {58, 62},   {58, 62},                // 22-24 type 16
-    {96, 96},   {96, 96},                            // 25-26 types 18, 19
-    {32, 32},   {32, 32},                            // 27 type 17, 28 unused
-    {56, 56},   {56, 56},   {56, 56},                // 29-31 type 20
-    {52, 70},                                        // 32 type 21
-    {200, 190}, {200, 190}, {200, 190}, {200, 190},  // 33-36 type 22
-    {32, 32},   {32, 32},                            // 37-38 types 23, 24
-    {160, 160},                                      // 39 type 25
-};
+// The sizes the art is drawn at, from the art's own table: sprite, type, frame, w, h, file.
+std::vector<SpriteSize> BuiltInSizes() {
+    std::istringstream in(kSpriteTable);
+    std::vector<SpriteSize> sizes;
+    for (const std::vector<std::string> &row : ReadCsvRows(in)) {
+        if (row.size() < 5) continue;
+        int sprite = std::atoi(row[0].c_str());
+        if (sprite < 1 || sprite > 1000) continue;
+        if (static_cast<size_t>(sprite) >= sizes.size()) sizes.resize(sprite + 1);
+        sizes[sprite] = {std::atoi(row[3].c_str()), std::atoi(row[4].c_str())};
+    }
+    return sizes;
+}
 
 std::string FolderOf(const std::string &path) {
     size_t slash = path.find_last_of('/');
@@ -37,15 +31,14 @@ std::string FolderOf(const std::string &path) {
 
 }  // namespace
 
-SpriteSizes::SpriteSizes() : sizes(std::begin(kBuiltIn), std::end(kBuiltIn)), paths(sizes.size()) {}
+SpriteSizes::SpriteSizes() : sizes(BuiltInSizes()), paths(sizes.size()) {}
 
-bool ReadCatalogueSection(const std::string &path, const std::string &section, std::vector<CatalogueEntry> *entries,
-                          std::vector<std::string> *problems) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
+bool ReadCatalogueSection(const std::string &path, const std::string &section, CatalogueSection *out,
+                          std::vector<std::string> *problems, std::string *error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadBounded(path, kCatalogueLimit, "no catalogue is that large", &bytes, error)) return false;
+    std::string text(bytes.begin(), bytes.end());
+    bytes = {};
 
     bool inSection = false;
     size_t start = 0;
@@ -77,23 +70,24 @@ bool ReadCatalogueSection(const std::string &path, const std::string &section, s
         if (e.key.empty() || e.key.back() == ' ' || e.key.front() == ' ' ||
             (!e.value.empty() && (e.value.front() == ' ' || e.value.back() == ' ')))
             problems->push_back(where + "blank around '=' or at the end of the line");
-        entries->push_back(e);
+        out->index.emplace(e.key, out->entries.size());  // a repeated key keeps its first value
+        out->entries.push_back(std::move(e));
     }
     return true;
 }
 
-const CatalogueEntry *FindEntry(const std::vector<CatalogueEntry> &entries, const std::string &key) {
-    for (const CatalogueEntry &e : entries)
-        if (e.key == key) return &e;
-    return nullptr;
+const CatalogueEntry *CatalogueSection::Find(const std::string &key) const {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &entries[it->second];
 }
 
 bool SpriteSizes::LoadCatalogue(const std::string &iniPath, std::vector<std::string> *problems) {
-    std::vector<CatalogueEntry> entries;
-    if (!ReadCatalogueSection(iniPath, "ALIENSGFX", &entries, problems)) return false;
+    CatalogueSection entries;
+    std::string error;
+    if (!ReadCatalogueSection(iniPath, "ALIENSGFX", &entries, problems, &error)) return false;
     std::string folder = FolderOf(iniPath);
     for (int n = 1; n < 150; n++) {
-        const CatalogueEntry *e = FindEntry(entries, "A" + std::to_string(n));
+        const CatalogueEntry *e = entries.Find("A" + std::to_string(n));
         if (!e) break;
         if (static_cast<size_t>(n) >= sizes.size()) {
             sizes.resize(n + 1);

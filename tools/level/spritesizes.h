@@ -1,9 +1,10 @@
 // The size of every alien sprite, which level files must repeat as width and
-// height. Built in: the sizes the art is drawn at. Given a sprites.ini, the sizes
-// of the pictures it names win.
+// height. Built in: the sizes the art is drawn at, read from content/art/sprites.csv
+// when the tool is built. Given a sprites.ini, the sizes of the pictures it names win.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SpriteSize {
@@ -33,6 +34,11 @@ struct CatalogueEntry {
     std::string key;
     std::string value;
 };
-bool ReadCatalogueSection(const std::string &path, const std::string &section, std::vector<CatalogueEntry> *entries,
-                          std::vector<std::string> *problems);
-const CatalogueEntry *FindEntry(const std::vector<CatalogueEntry> &entries, const std::string &key);
+struct CatalogueSection {
+    std::vector<CatalogueEntry> entries;
+    std::unordered_map<std::string, size_t> index;  // key -> its first entry: one look-up per key
+    const CatalogueEntry *Find(const std::string &key) const;
+};
+// False when the file cannot be read or is larger than a catalogue can be (*error says which).
+bool ReadCatalogueSection(const std::string &path, const std::string &section, CatalogueSection *out,
+                          std::vector<std::string> *problems, std::string *error);

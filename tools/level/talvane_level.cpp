@@ -1,6 +1,7 @@
 // talvane-level: the level makers' tool. Compiles the text form of levels and
 // kamikaze paths into the game's files and back, checks levels and catalogues
 // against the rules the game relies on, and draws previews.
+#include "boundedread.h"
 #include "levelcheck.h"
 #include "levelpreview.h"
 #include "levelsource.h"
@@ -25,11 +26,12 @@ const char kUsage[] =
     "usage: talvane-level compile SOURCE OUT        text form -> level (238120 bytes) or kamikaze path (7424)\n"
     "       talvane-level decompile FILE            the text form of a level or kamikaze file\n"
     "       talvane-level catalogue SOURCE OUT      a levels.ini source written with CR LF line ends\n"
-    "       talvane-level check [OPTIONS] FILE...   levels, kamikaze paths and levels.ini catalogues\n"
+    "       talvane-level check [OPTIONS] FILE...   levels, kamikaze paths, their sources, levels.ini catalogues\n"
     "       talvane-level preview [OPTIONS] FILE... OUT.png   one level, or kamikaze paths together\n"
     "options: --sprites INI   sprite sizes and pictures from this sprites.ini\n"
     "         --builtin       the built-in sprite sizes even when data/sprites/sprites.ini exists\n"
-    "         --root DIR      the program folder the catalogues' paths start from\n";
+    "         --root DIR      the program folder the catalogues' paths start from\n"
+    "       talvane-level --help  this text (tools/level/README.md has the level language)\n";
 
 std::string ProgramFolder() {
     char buf[4096];
@@ -40,12 +42,14 @@ std::string ProgramFolder() {
     return path.substr(0, path.find_last_of('/'));
 }
 
-bool ReadText(const std::string &path, std::string *text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    *text = s.str();
+bool ReadText(const std::string &path, size_t limit, const char *what, std::string *text) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadBounded(path, limit, what, &bytes, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    text->assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -103,10 +107,7 @@ bool LoadSizes(const Options &o, SpriteSizes *sizes) {
 
 int Compile(const std::string &source, const std::string &out) {
     std::string text, error;
-    if (!ReadText(source, &text)) {
-        std::fprintf(stderr, "%s: cannot be read\n", source.c_str());
-        return 1;
-    }
+    if (!ReadText(source, kSourceLimit, "no level source is that large", &text)) return 1;
     SourceKind kind;
     std::vector<uint8_t> image;
     if (!CompileSource(text, &kind, &image, &error)) {
@@ -122,15 +123,14 @@ int Compile(const std::string &source, const std::string &out) {
 
 int Decompile(const std::string &path) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes)) {
-        std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+    std::string error;
+    if (!ReadLevelFile(path, &bytes, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (bytes.size() > kLevelFileSize)
-        std::printf("# %zu bytes: the game reads the first 238120\n", bytes.size());
-    else if (bytes.size() != kLevelFileSize && bytes.size() != kLayerFileSize)
+    if (bytes.size() != kLevelFileSize && bytes.size() != kLayerFileSize)
         std::printf("# %zu bytes: read as a kamikaze path, missing bytes as zero\n", bytes.size());
-    std::string text = bytes.size() >= kLevelFileSize ? DecompileLevel(bytes) : DecompileKamikaze(bytes);
+    std::string text = bytes.size() == kLevelFileSize ? DecompileLevel(bytes) : DecompileKamikaze(bytes);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }
@@ -138,10 +138,7 @@ int Decompile(const std::string &path) {
 // Catalogue sources are kept with plain line ends; the game needs CR LF.
 int Catalogue(const std::string &source, const std::string &out) {
     std::string text;
-    if (!ReadText(source, &text)) {
-        std::fprintf(stderr, "%s: cannot be read\n", source.c_str());
-        return 1;
-    }
+    if (!ReadText(source, kCatalogueLimit, "no catalogue is that large", &text)) return 1;
     std::string crlf;
     for (size_t i = 0; i < text.size(); i++) {
         if (text[i] == '\r') continue;
@@ -169,9 +166,15 @@ int Check(const Options &o) {
             CheckCatalogue(f, o.root, sizes, &report);
             continue;
         }
+        // A source is told by its first statement, whatever its name.
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(f, &bytes))
-            report.errors.push_back(f + ": cannot be read");
+        std::string error;
+        if (!ReadBounded(f, kSourceLimit, "neither a level file nor a source is that large", &bytes, &error))
+            report.errors.push_back(error);
+        else if (LooksLikeSource(bytes))
+            CheckSource(f, std::string(bytes.begin(), bytes.end()), sizes, &report);
+        else if (bytes.size() > kLevelFileSize)
+            report.errors.push_back(f + ": " + std::to_string(bytes.size()) + " bytes; a level file holds 238120");
         else if (EndsWith(f, ".spl"))
             CheckKamikazeImage(f, bytes, &report);
         else
@@ -197,8 +200,9 @@ int Preview(Options o) {
     std::vector<std::vector<uint8_t>> files;
     for (const std::string &f : o.files) {
         files.emplace_back();
-        if (!ReadWholeFile(f, &files.back())) {
-            std::fprintf(stderr, "%s: cannot be read\n", f.c_str());
+        std::string error;
+        if (!ReadLevelFile(f, &files.back(), &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
     }
@@ -228,6 +232,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (command == "compile" && argc == 4) return Compile(argv[2], argv[3]);
     if (command == "decompile" && argc == 3) return Decompile(argv[2]);
     if (command == "catalogue" && argc == 4) return Catalogue(argv[2], argv[3]);
