@@ -202,7 +202,7 @@ AlienRecord *HatchSlot() {
     return nullptr;
 }
 
-bool Homeable(const AlienRecord &a) { return a.active && a.type > 1 && a.pathPos > 0; }
+bool Homeable(const AlienRecord &a) { return a.active && a.type > 1 && a.pathPos > 0 && !Untouchable(a); }
 
 void BombAlien(AlienRecord &a) {
     a.hitPoints -= 20;
