@@ -121,7 +121,12 @@ bool MixerOpen() {
         if (mixer.open) return true;
     }
     int rate = 0;
-    if (!platform->OpenAudio(AudioCallback, nullptr, &rate) || rate <= 0) return false;
+    // Without a sound card the game must not change: it asks whether clips still play
+    // (eggs wait for theirs to end), so the mix runs on a silent device at the same pace.
+    bool opened = platform->OpenAudio(AudioCallback, nullptr, &rate) && rate > 0;
+    if (!opened && platform->OpenSilentAudio)
+        opened = platform->OpenSilentAudio(AudioCallback, nullptr, &rate) && rate > 0;
+    if (!opened) return false;
     std::lock_guard<std::mutex> hold(mixer.lock);
     mixer.open = true;
     mixer.rate = rate;

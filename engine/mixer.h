@@ -27,7 +27,7 @@ constexpr int32_t kMixerSilence = -10000;  // attenuation in hundredths of a dB
 
 bool IsPcmFormatPlayable(const PcmFormat &format);  // PCM, 1-2 channels, 8/16 bits, rate > 0, consistent block
 
-bool MixerOpen();  // false: no output device
+bool MixerOpen();  // false: not even a silent device (a real one failing falls back to it)
 void MixerClose();
 bool MixerIsOpen();
 int MixerDeviceRate();                             // 0 while closed

@@ -208,6 +208,7 @@ inline void UseHeadless() {
         platform->Init();
     }
     HeadlessSetAudioAvailable(true);
+    HeadlessSetSilentAudioAvailable(true);
 }
 
 }  // namespace fixtures

@@ -373,6 +373,20 @@ TEST_F(Headless, AudioPullRunsTheCallback) {
 
     HeadlessSetAudioAvailable(false);
     EXPECT_FALSE(platform->OpenAudio(Tone, &state, &rate));
+
+    // The silent device is pulled alike, by hand or by the clock, and gives out nothing.
+    ASSERT_TRUE(platform->OpenSilentAudio(Tone, &state, &rate));
+    EXPECT_EQ(rate, 44100);
+    EXPECT_EQ(HeadlessPullAudio(out, 64), 64);
+    EXPECT_EQ(state.frames, 44100 + 64);
+    for (int16_t s : out) ASSERT_EQ(s, 0);
+    HeadlessSetAudioFollowsClock(true);
+    for (int i = 0; i < 100; i++) platform->Delay(10);
+    EXPECT_EQ(state.frames, 2 * 44100 + 64);
+    HeadlessSetAudioFollowsClock(false);
+    platform->CloseAudio();
+    HeadlessSetSilentAudioAvailable(false);
+    EXPECT_FALSE(platform->OpenSilentAudio(Tone, &state, &rate));
 }
 
 void CountHelp() { HeadlessSetFact("help", "pressed"); }

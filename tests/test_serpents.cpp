@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,6 +182,43 @@ TEST_F(SerpentsTest, EggsOnLandWhileTheTailIsInTheUpper450Pixels) {
     PlaySound(SoundOeuf);
     Fx().UpdateSerpent(0);
     EXPECT_EQ(Live(8), 0);
+}
+
+// The tail's clutches are timed by their sound. Without a sound card that sound must
+// last as long, or a clutch would come every frame: the same eggs for the same seed.
+TEST_F(SerpentsTest, TheSameEggsWithOrWithoutASoundDevice) {
+    struct Egg {
+        int frame;
+        float x, y;
+        bool operator==(const Egg &) const = default;
+    };
+    auto lay = [&](bool device) {
+        FreeSoundBank();
+        HeadlessSetAudioAvailable(device);
+        LoadSoundBank();
+        HeadlessSetAudioFollowsClock(true);
+        std::srand(11);
+        Fx().ResetEffects();
+        Fx().serpents[0] = Straight(0);
+        std::vector<Egg> eggs;
+        for (int frame = 0; frame < 300 && Fx().serpents[0].active; frame++) {
+            Fx().ClearProjectiles();
+            Fx().UpdateSerpent(0);
+            for (const ProjectileRecord &p : Fx().projectiles)
+                if (p.life > 0 && p.kind == 8) eggs.push_back({frame, p.x, p.y});
+            platform->Delay(kHeadlessFramePeriodMs);
+        }
+        HeadlessSetAudioFollowsClock(false);
+        return eggs;
+    };
+    std::vector<Egg> aloud = lay(true);
+    std::vector<Egg> silent = lay(false);
+    std::set<int> clutches;
+    for (const Egg &e : aloud) clutches.insert(e.frame);
+    EXPECT_GT(clutches.size(), 3u);
+    EXPECT_LT(clutches.size(), 40u);  // one a sound's length, not one a frame
+    EXPECT_EQ(aloud.size(), 6 * clutches.size());
+    EXPECT_TRUE(aloud == silent) << aloud.size() << " eggs aloud, " << silent.size() << " without a device";
 }
 
 // The shadow is the serpent again in faint black, shifted left (and up) by the view;

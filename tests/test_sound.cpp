@@ -1,6 +1,6 @@
 // Sound samples through the real mixer: the levels heard in the pulled mix, copy
 // rotation, WAV and OGG loading with every malformed header we could think of,
-// and the shared device when it cannot be opened.
+// and the shared device when it cannot be opened, or only a silent one can.
 #include "sound.h"
 
 #include "sound_fixtures.h"
@@ -277,10 +277,36 @@ TEST_F(SoundTest, OggIsDecodedOnlyForALowerCaseExtension) {
     EXPECT_FALSE(clip.Load(junk.c_str(), 100, false, 1));
 }
 
-TEST_F(SoundTest, NoDeviceLoadsFailAndOnlyCountingClipsGiveItBack) {
+// Without a sound card the game asks the same questions of its clips, so they must
+// give the same answers: a clip plays, loops and ends at the same frame, unheard.
+TEST_F(SoundTest, WithoutADeviceClipsPlayLoopAndEndOnASilentOne) {
+    std::string path = Write("dc.wav", Wav16(Constant16(8000, 4410)));
+    for (bool device : {true, false}) {
+        SCOPED_TRACE(device ? "with a device" : "without one");
+        ASSERT_EQ(SoundClip::ClipCount(), 0);
+        HeadlessSetAudioAvailable(device);
+        SoundClip once, looped;
+        EXPECT_TRUE(SoundClip::HasDevice());
+        ASSERT_TRUE(once.Load(path.c_str(), 100, false, 1));
+        ASSERT_TRUE(looped.Load(path.c_str(), 100, true, 1));
+        once.Play();
+        looped.Play();
+        EXPECT_EQ(Peak(Pull(4400)) > 7000, device);
+        EXPECT_TRUE(once.IsPlaying());
+        Pull(20);
+        EXPECT_FALSE(once.IsPlaying());
+        EXPECT_TRUE(looped.IsPlaying());
+        looped.Stop();
+        EXPECT_FALSE(looped.IsPlaying());
+    }
+    HeadlessSetAudioAvailable(true);
+}
+
+TEST_F(SoundTest, NotEvenASilentDeviceLoadsFailAndOnlyCountingClipsGiveItBack) {
     std::string path = Write("dc.wav", Wav16(Constant16(8000, 44100)));
     ASSERT_EQ(SoundClip::ClipCount(), 0);
     HeadlessSetAudioAvailable(false);
+    HeadlessSetSilentAudioAvailable(false);
     auto silent = std::make_unique<SoundClip>();
     EXPECT_FALSE(SoundClip::HasDevice());
     EXPECT_EQ(SoundClip::ClipCount(), 0);
@@ -290,6 +316,7 @@ TEST_F(SoundTest, NoDeviceLoadsFailAndOnlyCountingClipsGiveItBack) {
     EXPECT_FALSE(silent->IsPlaying());
 
     HeadlessSetAudioAvailable(true);
+    HeadlessSetSilentAudioAvailable(true);
     SoundClip live;
     EXPECT_TRUE(SoundClip::HasDevice());
     EXPECT_EQ(SoundClip::ClipCount(), 1);

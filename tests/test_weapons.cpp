@@ -363,6 +363,46 @@ TEST_F(WeaponsTest, ArcsKillAndThePumpStaysSilentFarBelowZero) {
     EXPECT_EQ(game.sounds[SoundOctopus]->Volume(), 0);
 }
 
+// The final boss fading to a ghost calls in its escort. At full power the arcs let
+// the ghost go and never pick it: the escort dies, the ghost only once its charge is back.
+TEST_F(WeaponsTest, ArcsLetTheGhostGoAndKillItsEscortFirst) {
+    ship->maxPowerMode = 1;
+    AlienRecord &boss = Alien(0, 300, 50, 1300);
+    boss.type = 22;
+    boss.width = 200;
+    boss.height = 190;
+    boss.charge = 1;
+    for (int frame = 0; frame < 25; frame++) ship->UpdateArcs(true);
+    EXPECT_LT(boss.hitPoints, 1300);  // still solid: the arcs wear it down
+    for (int i = 0; i < 5; i++) ASSERT_EQ(ship->arcs[i].target, &boss);
+
+    boss.charge = 0.05f;  // the ghost
+    float ghostHp = boss.hitPoints;
+    AlienRecord &escort = Alien(1, 100, 300, 3);
+    escort.type = 8;
+    escort.width = escort.height = 120;
+    ship->UpdateArcs(true);
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(ship->arcs[i].target, nullptr);
+        EXPECT_EQ(ship->arcs[i].endX, 390);  // they draw back from where they held it
+        EXPECT_EQ(ship->arcs[i].endY, 135);
+    }
+    EXPECT_EQ(boss.targeted, 0);
+    int frames = 0;
+    while (escort.active && frames < 200) {
+        ship->UpdateArcs(true);
+        for (int i = 0; i < 5; i++) ASSERT_NE(ship->arcs[i].target, &boss) << "frame " << frames;
+        frames++;
+    }
+    EXPECT_FALSE(escort.active);
+    for (int frame = 0; frame < 100; frame++) ship->UpdateArcs(true);  // nothing else to hook
+    EXPECT_EQ(boss.hitPoints, ghostHp);
+
+    boss.charge = 1;  // back, once the escort is gone
+    for (int frame = 0; frame < 50; frame++) ship->UpdateArcs(true);
+    EXPECT_LT(boss.hitPoints, ghostHp);
+}
+
 // Pictures to look at: the ship on black firing each weapon with its shield up,
 // and in max-power mode with arcs on three stand-in aliens.
 TEST_F(WeaponsTest, LookFiringEachWeaponWithTheShield) {

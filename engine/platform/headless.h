@@ -26,8 +26,9 @@ void HeadlessSetDisplayAvailable(bool available);            // false: OpenWindo
 void HeadlessSetWindowFailure(
     WindowResult result);                   // NoWindow: none opens; the others: it opens without GL; Ok: no failure
 void HeadlessSetDesktopSize(int w, int h);  // full-screen windows take this size; 0: the asked size
-void HeadlessSetAudioAvailable(bool available);  // false: OpenAudio fails
-void HeadlessSetRenderThreads(int threads);      // rasteriser threads, before the first window; LP_NUM_THREADS wins
+void HeadlessSetAudioAvailable(bool available);        // false: OpenAudio fails (OpenSilentAudio still opens)
+void HeadlessSetSilentAudioAvailable(bool available);  // false: OpenSilentAudio fails too
+void HeadlessSetRenderThreads(int threads);  // rasteriser threads, before the first window; LP_NUM_THREADS wins
 bool HeadlessWindowFullScreen();
 bool HeadlessCursorVisible();
 
@@ -56,7 +57,8 @@ bool HeadlessSaveFramePng(const char *path);                               // th
 bool HeadlessReadFrame(std::vector<uint8_t> *rgb, int *w, int *h);         // rows top-down, 3 bytes a pixel
 bool HeadlessSavePng(const char *path, const uint8_t *rgb, int w, int h);  // rows top-down RGB
 
-// Audio: mixes frames through the callback OpenAudio registered (silence if none).
+// Audio: mixes frames through the callback OpenAudio registered (silence if none);
+// the silent device mixes them alike and gives out silence.
 int HeadlessPullAudio(int16_t *stereoOut, int frames);
 // On: every Delay also plays what a device would have in that time, so sounds end
 // and streams refill as the virtual clock runs (the simulator). Off: tests pull.

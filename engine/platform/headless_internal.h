@@ -89,6 +89,8 @@ struct HeadlessState {
     int closeFrame = -1;
 
     bool audioAvailable = true;
+    bool silentAudioAvailable = true;
+    bool audioSilent = false;  // the open device is the silent one: its mix goes nowhere
     AudioMixCallback audioCallback = nullptr;
     void *audioUser = nullptr;
     bool audioFollowsClock = false;

@@ -168,6 +168,21 @@ static bool OpenAudio(AudioMixCallback callback, void *user, int *rate) {
     std::lock_guard<std::recursive_mutex> lock(audioLock);
     headless.audioCallback = callback;
     headless.audioUser = user;
+    headless.audioSilent = false;
+    if (rate) *rate = kHeadlessAudioRate;
+    return true;
+}
+
+// Pulled exactly as the real one, by the tests or by the clock, so clips end on time.
+static bool OpenSilentAudio(AudioMixCallback callback, void *user, int *rate) {
+    if (!headless.silentAudioAvailable) {
+        headless.lastError = "no silent audio device";
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(audioLock);
+    headless.audioCallback = callback;
+    headless.audioUser = user;
+    headless.audioSilent = true;
     if (rate) *rate = kHeadlessAudioRate;
     return true;
 }
@@ -176,6 +191,7 @@ static void CloseAudio() {
     std::lock_guard<std::recursive_mutex> lock(audioLock);
     headless.audioCallback = nullptr;
     headless.audioUser = nullptr;
+    headless.audioSilent = false;
 }
 
 static void LockAudio() { audioLock.lock(); }
@@ -187,6 +203,7 @@ int HeadlessPullAudio(int16_t *stereoOut, int frames) {
     std::lock_guard<std::recursive_mutex> lock(audioLock);
     memset(stereoOut, 0, sizeof(int16_t) * 2 * (size_t)frames);
     if (headless.audioCallback) headless.audioCallback(headless.audioUser, stereoOut, frames);
+    if (headless.audioSilent) memset(stereoOut, 0, sizeof(int16_t) * 2 * (size_t)frames);
     return frames;
 }
 
@@ -300,6 +317,7 @@ static const PlatformApi headlessApi = {
     .CloseJoystick = CloseJoystick,
     .ReadJoystick = ReadJoystick,
     .OpenAudio = OpenAudio,
+    .OpenSilentAudio = OpenSilentAudio,
     .CloseAudio = CloseAudio,
     .LockAudio = LockAudio,
     .UnlockAudio = UnlockAudio,
@@ -346,6 +364,7 @@ void HeadlessSetDesktopSize(int w, int h) {
 }
 
 void HeadlessSetAudioAvailable(bool available) { headless.audioAvailable = available; }
+void HeadlessSetSilentAudioAvailable(bool available) { headless.silentAudioAvailable = available; }
 bool HeadlessWindowFullScreen() { return headless.windowOpen && headless.fullScreen; }
 bool HeadlessCursorVisible() { return headless.cursorVisible; }
 

@@ -94,6 +94,8 @@ struct PlatformApi {
 
     // Audio output: the callback runs on the back end's own thread.
     bool (*OpenAudio)(AudioMixCallback callback, void *user, int *rate);
+    // No sound card: a device that plays into nothing, pulling the mix at a real one's pace.
+    bool (*OpenSilentAudio)(AudioMixCallback callback, void *user, int *rate);
     void (*CloseAudio)();
     void (*LockAudio)();  // keeps the callback out
     void (*UnlockAudio)();

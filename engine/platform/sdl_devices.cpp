@@ -19,6 +19,7 @@ struct Stick {
 Stick sticks[2];
 
 SDL_AudioDeviceID audioDevice = 0;
+bool dummyDriver = false;  // the silent device: SDL's dummy driver, started by name
 AudioMixCallback mixCallback = nullptr;
 void *mixUser = nullptr;
 
@@ -147,6 +148,32 @@ JoystickReading SdlReadJoystick(int index) {
     return r;
 }
 
+namespace {
+
+// The default device of the driver that is up, started at once; false leaves it closed.
+bool OpenDevice(AudioMixCallback callback, void *user, int samples, int *rate) {
+    mixCallback = callback;
+    mixUser = user;
+    SDL_AudioSpec want = {}, have = {};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(samples);
+    want.callback = AudioTrampoline;
+    // No changes allowed: SDL converts to whatever the device really runs at.
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audioDevice == 0) {
+        mixCallback = nullptr;
+        mixUser = nullptr;
+        return false;
+    }
+    if (rate) *rate = have.freq;
+    SDL_PauseAudioDevice(audioDevice, 0);
+    return true;
+}
+
+}  // namespace
+
 bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate) {
     SdlCloseAudio();
     // Everything from the start of the audio subsystem to its end after a refusal.
@@ -156,25 +183,30 @@ bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate) {
         SayNoDevice();
         return false;
     }
-    mixCallback = callback;
-    mixUser = user;
-    SDL_AudioSpec want = {}, have = {};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = AudioTrampoline;
-    // No changes allowed: SDL converts to whatever the device really runs at.
-    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audioDevice == 0) {
+    if (!OpenDevice(callback, user, 1024, rate)) {
         SdlFail("no audio device");
-        mixCallback = nullptr;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SayNoDevice();
         return false;
     }
-    if (rate) *rate = have.freq;
-    SDL_PauseAudioDevice(audioDevice, 0);
+    return true;
+}
+
+// The dummy driver waits one callback's length between callbacks, in whole
+// milliseconds: 882 frames are exactly 20 ms at 44.1 kHz, so it keeps a card's pace.
+bool SdlOpenSilentAudio(AudioMixCallback callback, void *user, int *rate) {
+    SdlCloseAudio();
+    // By name, whatever SDL_AUDIODRIVER says: the driver asked for is the one that failed.
+    if (SDL_AudioInit("dummy") != 0) {
+        SdlFail("no silent audio");
+        return false;
+    }
+    if (!OpenDevice(callback, user, 882, rate)) {
+        SdlFail("no silent audio device");
+        SDL_AudioQuit();
+        return false;
+    }
+    dummyDriver = true;
     return true;
 }
 
@@ -184,7 +216,11 @@ void SdlCloseAudio() {
     audioDevice = 0;
     mixCallback = nullptr;
     mixUser = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (dummyDriver)
+        SDL_AudioQuit();  // started without the subsystem's count
+    else
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    dummyDriver = false;
 }
 
 void SdlLockAudio() {

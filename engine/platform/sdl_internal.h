@@ -45,6 +45,7 @@ void SdlCloseJoystick(int index);
 void SdlCloseAllJoysticks();
 JoystickReading SdlReadJoystick(int index);
 bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate);
+bool SdlOpenSilentAudio(AudioMixCallback callback, void *user, int *rate);  // SDL's dummy driver
 void SdlCloseAudio();
 void SdlLockAudio();
 void SdlUnlockAudio();

@@ -291,6 +291,7 @@ const PlatformApi sdlApi = {
     .CloseJoystick = SdlCloseJoystick,
     .ReadJoystick = SdlReadJoystick,
     .OpenAudio = SdlOpenAudio,
+    .OpenSilentAudio = SdlOpenSilentAudio,
     .CloseAudio = SdlCloseAudio,
     .LockAudio = SdlLockAudio,
     .UnlockAudio = SdlUnlockAudio,

@@ -193,7 +193,9 @@ AlienRecord *HatchSlot() {
     return nullptr;
 }
 
-bool Homeable(const AlienRecord &a) { return a.active && a.type >= kFirstAlienType && a.pathPos > 0; }
+bool Homeable(const AlienRecord &a) {
+    return a.active && a.type >= kFirstAlienType && a.pathPos > 0 && !Untouchable(a);
+}
 
 void BombAlien(AlienRecord &a) {
     a.hitPoints -= 20;

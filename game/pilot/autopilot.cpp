@@ -42,6 +42,7 @@ constexpr float kHomeY = 430;        // where the ship rests, as at the start of
 constexpr float kHighestY = 250;     // the ship never climbs into the aliens' rows
 constexpr int kTapFrames = 3;        // fire down this many frames, then up as many
 constexpr float kTouristPower = 99;  // tourist mode tops power up below this
+constexpr float kShotSpeed = 6;      // pixels a frame most shots climb
 
 struct Level {
     bool open;
@@ -77,6 +78,9 @@ struct Autopilot {
     float lastX[kAlienSlots], lastY[kAlienSlots];
     bool seen[kAlienSlots];
     const AlienRecord *target;
+    const AlienRecord *leadTarget;  // the target whose last x is kept, for its speed
+    float leadLastX;
+    int leadFlip;
     Threat threats[kThreatMax];
     int threatCount;
 };
@@ -141,7 +145,7 @@ void ReadLog() {
             EnterPhase(Phase::WayChoice);
         } else if (sscanf(line.c_str(), "level start n=%d", &n) == 1) {
             EnterPhase(Phase::Play);
-            pilot.target = nullptr;
+            pilot.target = pilot.leadTarget = nullptr;
             if (!pilot.level.open || pilot.level.number != n) {
                 pilot.level = {true, n, pilot.flip, 0, 0, 0};
                 pilot.levelsReached++;
@@ -303,7 +307,21 @@ bool GoalX(const PlayerShip &ship, float *goal) {
     }
     const AlienRecord *target = PickTarget(ship);
     if (!target) return false;
-    *goal = target->x + target->width / 2;
+    // Lead it: a shot needs a second or so to climb to it, and a boss sweeping
+    // sideways is gone from where it was by then. Off a side it comes back.
+    float vx = 0;
+    if (target == pilot.leadTarget && pilot.flip > pilot.leadFlip)
+        vx = (target->x - pilot.leadLastX) / static_cast<float>(pilot.flip - pilot.leadFlip);
+    if (std::abs(vx) > 40) vx = 0;  // a jump, not a speed
+    pilot.leadTarget = target;
+    pilot.leadLastX = target->x;
+    pilot.leadFlip = pilot.flip;
+    float climb = ship.y - (target->y + target->height);
+    float half = target->width / 2;
+    float x = target->x + half + vx * (climb > 0 ? climb / kShotSpeed : 0);
+    if (x > 800 - half) x = 2 * (800 - half) - x;
+    if (x < half) x = 2 * half - x;
+    *goal = x;
     return true;
 }
 

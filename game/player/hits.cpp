@@ -192,10 +192,12 @@ bool BoxesOverlap(const Box &a, const Box &b) {
 Box ShipBody(const PlayerShip &ship) { return {ship.x + 10, ship.y + 10, ship.x + 36, ship.y + 60}; }
 Box TwinBody(const PlayerShip &ship) { return {ship.x + 53, ship.y + 10, ship.x + 78, ship.y + 60}; }
 
+// The final boss still materialising: nothing touches it yet.
+bool Untouchable(const AlienRecord &a) { return a.type == Colossus && a.charge < 1; }
+
 void CollideAlien(AlienRecord &a) {
     PlayerShip *ship = game.player;
-    if (!ship || !a.active) return;
-    if (a.type == Colossus && a.charge < 1) return;  // still materialising: nothing touches it yet
+    if (!ship || !a.active || Untouchable(a)) return;
     Box body = AlienBox(a);
 
     // The tractor alien is never rammed; an alien fading in is not solid yet.

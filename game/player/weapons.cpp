@@ -75,6 +75,9 @@ void Unmark(AlienRecord *a) {
     if (a) a->targeted = 0;
 }
 
+// Where an arc on this alien ends: its middle, less half the spark's cell.
+Point2d ArcEnd(const AlienRecord &a) { return {a.x + (a.width - 20) / 2.0, a.y + (a.height - 20) / 2.0}; }
+
 struct Pool {
     ShotRecord *slots;
     int size;
@@ -248,6 +251,18 @@ void PlayerShip::UpdateArcs(bool fireHeld) {
     if (n < 0) n = 0;
     if (n > kArcCount) n = kArcCount;
 
+    // An arc on a target that turned untouchable (the final boss fading to a ghost)
+    // lets go where it is and draws back from there, as from a target off screen.
+    for (int i = 0; i < n; i++) {
+        ArcRecord &arc = arcs[i];
+        if (!arc.target || !Untouchable(*arc.target)) continue;
+        Point2d end = ArcEnd(*arc.target);
+        arc.endX = end.x;
+        arc.endY = end.y;
+        Unmark(arc.target);
+        arc.target = nullptr;
+    }
+
     // With (almost) nothing hooked the pump winds down; it may go far below 0.
     int idle = 0;
     for (int i = 0; i < n; i++) idle += !arcs[i].target || arcs[i].progress == 0;
@@ -325,7 +340,7 @@ void PlayerShip::UpdateArcs(bool fireHeld) {
         bool dropTarget = false;
         if (AlienRecord *target = arc.target) {
             if (CornerOnScreen(*target)) {
-                end = {target->x + (target->width - 20) / 2.0, target->y + (target->height - 20) / 2.0};
+                end = ArcEnd(*target);
                 dropTarget = !target->active;
             } else {
                 // Gone off screen: the arc keeps that point and retracts towards it.

@@ -36,6 +36,7 @@ void FuzzSetUp() {
     platform = HeadlessPlatform();
     HeadlessReset();
     HeadlessSetAudioAvailable(false);
+    HeadlessSetSilentAudioAvailable(false);  // readers that are not the sound's load nothing
     SetErrorBoxHandler(Quiet);
     HeadlessSetRenderThreads(0);  // drawing on the calling thread: no rasteriser threads to wait on
     if (!std::filesystem::is_directory("/dev/shm")) return;
@@ -74,6 +75,7 @@ void FuzzKeep(int64_t value) { kept = value; }
 
 void FuzzOpenSound() {
     HeadlessSetAudioAvailable(true);
+    HeadlessSetSilentAudioAvailable(true);
     static SoundClip device;  // the first clip opens the device, the last one closes it
 }
 
