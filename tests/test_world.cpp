@@ -630,6 +630,7 @@ TEST_F(WorldTest, SmartBombHitsEveryAlienInReach) {
         {Spare, 5, true, 0, 30, 10, true},  // spare aliens whatever their path position
         {Spare, 8, true, 2, 15, -5, false},
         {Spare, 1, true, 2, 30, 30, true},
+        {Layer0, 22, true, 2, 30, 30, true},  // the final boss as a ghost (charge 0)
     };
     NewLevel(1);
     Ready();

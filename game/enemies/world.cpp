@@ -198,6 +198,7 @@ bool Homeable(const AlienRecord &a) {
 }
 
 void BombAlien(AlienRecord &a) {
+    if (Untouchable(a)) return;  // the ghost: no weapon reaches it, the bomb neither
     a.hitPoints -= 20;
     if (a.hitPoints > 0) return;
     // A captor blown up with the ship in tow frees it, as a shot would.
