@@ -5,7 +5,9 @@
 #include "pilot/autopilot.h"
 #include "platform/headless.h"
 #include "player/ship.h"
+#include "services/userfiles.h"
 #include "shell/entry.h"
+#include "util.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +44,9 @@ void Usage() {
             "  --desktop WxH            the desktop size full screen uses\n"
             "  --render-threads N       rasteriser threads (0: the program's own; default: Mesa's)\n"
             "  --no-audio, --no-display no audio device, no display\n"
-            "  --program-folder DIR     run as if installed in DIR\n"
+            "  --program-folder DIR     run as if installed in DIR (the saves stay there too)\n"
+            "  --player-saves           keep the saves per user, as the game does\n"
+            "                           ($XDG_DATA_HOME/talvane/, default ~/.local/share/talvane/)\n"
             "  --autopilot[=tourist]    a player from the title to the end of scene; tourist\n"
             "                           mode tops power up with Shift+keypad plus; a --script\n"
             "                           plays beside it; one \"autopilot: ...\" line a level, a summary\n"
@@ -94,6 +98,7 @@ int main(int argc, char **argv) {
     const char *script = nullptr;
     AutopilotSettings pilot;
     bool pilotChoice = false;  // --scene, --way or --difficulty seen
+    bool playerSaves = false;  // the saves per user, as the game keeps them
 
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -176,6 +181,8 @@ int main(int argc, char **argv) {
             HeadlessSetDisplayAvailable(false);
         } else if (arg == "--program-folder") {
             HeadlessSetProgramFolder(takeValue());
+        } else if (arg == "--player-saves") {
+            playerSaves = true;
         } else if (arg == "--autopilot" || arg == "--autopilot=tourist") {
             autopilot = true;
             pilot.tourist = arg == "--autopilot=tourist";
@@ -213,6 +220,7 @@ int main(int argc, char **argv) {
     HeadlessSetAudioFollowsClock(true);  // sounds end and music streams as time passes
 
     platform = HeadlessPlatform();
+    if (playerSaves) SelectPlayerFolder(GetProgramFolder());
     if (autopilot) StartAutopilot(pilot);
     int code = TalvaneMain();
     if (autopilot) FinishAutopilot();
