@@ -21,7 +21,6 @@ constexpr uint32_t kLockWaitMs = 2000;  // a save takes milliseconds; longer mea
 
 struct UserFilesState {
     bool selected = false;
-    bool perUser = false;
     char userFolder[kPathSize] = {};
     char oldFolder[kPathSize] = {};  // the program folder when the files moved away from it
     char writePath[kPathSize] = {};
@@ -99,7 +98,6 @@ bool SelectUserFolder(const char *folder) {
 bool SelectPlayerFolder(const char *programFolder) {
     files = UserFilesState();
     files.selected = true;
-    files.perUser = true;
     char program[kPathSize] = {};
     SetFolder(program, programFolder ? programFolder : "");
     if (!FolderUnder(files.userFolder, platform->GetEnv("XDG_DATA_HOME"), "/talvane/") &&
@@ -108,7 +106,8 @@ bool SelectPlayerFolder(const char *programFolder) {
         memcpy(files.userFolder, program, sizeof program);
         return false;
     }
-    if (strcmp(program, files.userFolder) != 0) memcpy(files.oldFolder, program, sizeof program);
+    // An unknown program folder reads as "."; the working folder's files are not ours to move.
+    if (program[0] == '/' && strcmp(program, files.userFolder) != 0) memcpy(files.oldFolder, program, sizeof program);
     return true;
 }
 
