@@ -208,6 +208,27 @@ TEST_F(UserFilesTest, SavesNeverWriteThroughALink) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A run killed between making its temporary file and the rename leaves that file;
+// the next save clears such leftovers of its own name and nothing else.
+TEST_F(UserFilesTest, LeftoversOfAKilledSaveAreCleared) {
+    const std::string saves = folder + "/saves";
+    fs::create_directories(saves + "/data");
+    ASSERT_TRUE(SelectUserFolder(saves.c_str()));
+    const std::string victim = folder + "/victim";
+    ASSERT_TRUE(WriteBytes(victim, {'v'}));
+    for (const char *name : {"preferences.raw.k1ll3d00.tmp", "data/fullscreen.stt.zzzzzzzz.tmp", "preferences.raw.tmp",
+                             "preferences.raw.ABCDEFGH.tmp", "preferences.raw.short.tmp", "other.raw.abcdefgh.tmp"})
+        ASSERT_TRUE(WriteBytes(saves + "/" + name, {'x'})) << name;
+    ASSERT_EQ(symlink(victim.c_str(), (saves + "/preferences.raw.abcdefgh.tmp").c_str()), 0);
+    EXPECT_TRUE(SavePreferences());
+    SaveStartupSettings();
+    EXPECT_EQ(Entries(saves),
+              (std::vector<std::string>{"data", "data/fullscreen.stt", "data/gamepad.stt", "other.raw.abcdefgh.tmp",
+                                        "preferences.raw", "preferences.raw.ABCDEFGH.tmp", "preferences.raw.short.tmp",
+                                        "preferences.raw.tmp", "talvane.lock"}));
+    EXPECT_EQ(ReadAll(victim), Bytes{'v'});
+}
+
 // A FIFO at any name the game reads or writes: nothing waits for a writer that never
 // comes; it reads as missing, with a message, and the save replaces it.
 TEST_F(UserFilesTest, FifosAtTheNamesNeitherHangNorCount) {

@@ -11,13 +11,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
+
+constexpr size_t kTemporaryLetters = 8;
 
 // Every byte, across short writes and signals.
 bool WriteAll(int fd, const void *data, int size) {
@@ -40,7 +44,7 @@ bool WriteAll(int fd, const void *data, int size) {
 int CreateTemporary(const char *path, char *temp, int size) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; attempt++) {
-        unsigned char noise[8];
+        unsigned char noise[kTemporaryLetters];
         if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
             // No entropy source: the clock and the process still tell two writers apart.
             uint64_t mix = static_cast<uint64_t>(clock()) * 6364136223846793005ull ^ static_cast<uint64_t>(getpid()) ^
@@ -196,3 +200,25 @@ void OsUnlockFile(int lock) {
 }
 
 bool OsRemoveFile(const char *path) { return path && *path && unlink(path) == 0; }
+
+void OsRemoveTemporaries(const char *path) {
+    if (!path || !*path) return;
+    const char *slash = strrchr(path, '/');
+    std::string folder = slash ? std::string(path, slash == path ? 1 : static_cast<size_t>(slash - path)) : ".";
+    std::string base = slash ? slash + 1 : path;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return;
+    // Exactly the names CreateTemporary makes for this file: base, a dot, the eight letters, ".tmp".
+    const size_t length = base.size() + 1 + kTemporaryLetters + 4;
+    while (struct dirent *entry = readdir(dir)) {
+        const char *name = entry->d_name;
+        if (strlen(name) != length || strncmp(name, base.c_str(), base.size()) != 0 || name[base.size()] != '.' ||
+            strcmp(name + length - 4, ".tmp") != 0)
+            continue;
+        bool ours = true;
+        for (size_t i = base.size() + 1; i < length - 4; i++) ours = ours && (islower(name[i]) || isdigit(name[i]));
+        // unlinkat never follows a link: a planted one goes, whatever it points at stays.
+        if (ours) unlinkat(dirfd(dir), name, 0);
+    }
+    closedir(dir);
+}

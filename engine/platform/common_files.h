@@ -15,3 +15,4 @@ int OsReplaceFile(const char *path, const void *data, int size);
 int OsLockFile(const char *path, uint32_t waitMs);
 void OsUnlockFile(int lock);
 bool OsRemoveFile(const char *path);
+void OsRemoveTemporaries(const char *path);

@@ -321,6 +321,7 @@ static const PlatformApi headlessApi = {
     .LockFile = OsLockFile,
     .UnlockFile = OsUnlockFile,
     .RemoveFile = OsRemoveFile,
+    .RemoveTemporaries = OsRemoveTemporaries,
 };
 
 const PlatformApi *HeadlessPlatform() { return &headlessApi; }

@@ -131,6 +131,7 @@ struct PlatformApi {
     int (*LockFile)(const char *path, uint32_t waitMs);                  // advisory, exclusive; -1: not taken in time
     void (*UnlockFile)(int lock);
     bool (*RemoveFile)(const char *path);
+    void (*RemoveTemporaries)(const char *path);  // those ReplaceFile left for path when a run was killed mid-save
 };
 
 extern const PlatformApi *platform;  // set once, before anything else runs

@@ -301,6 +301,7 @@ const PlatformApi sdlApi = {
     .LockFile = OsLockFile,
     .UnlockFile = OsUnlockFile,
     .RemoveFile = OsRemoveFile,
+    .RemoveTemporaries = OsRemoveTemporaries,
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ constexpr uint32_t kLockWaitMs = 2000;  // a save takes milliseconds; longer mea
 
 struct UserFilesState {
     bool selected = false;
+    bool lockHeld = false;  // by this game: no other one is between its temporary file and the rename
     char userFolder[kPathSize] = {};
     char oldFolder[kPathSize] = {};  // the program folder when the files moved away from it
     char writePath[kPathSize] = {};
@@ -156,6 +157,8 @@ bool WriteFileAtomically(const char *path, const void *data, size_t size) {
         return false;
     }
     MakeParentFolders(path);
+    // A run killed mid-save leaves its temporary file; only under the lock can none be another game's.
+    if (files.lockHeld) platform->RemoveTemporaries(path);
     int error = platform->ReplaceFile(path, data, static_cast<int>(size));
     if (error != 0) {
         fprintf(stderr, "talvane: could not save %s: %s (the old file is kept)\n", path, strerror(error));
@@ -176,9 +179,12 @@ SaveLock::SaveLock() {
     JoinPath(path, files.userFolder, kLockName);  // fits: the folder left room for it
     MakeParentFolders(path);
     lock = platform->LockFile(path, kLockWaitMs);
+    files.lockHeld = lock >= 0;
     if (lock < 0) fprintf(stderr, "talvane: could not lock %s: %s (saving all the same)\n", path, strerror(errno));
 }
 
 SaveLock::~SaveLock() {
-    if (lock >= 0) platform->UnlockFile(lock);
+    if (lock < 0) return;
+    files.lockHeld = false;
+    platform->UnlockFile(lock);
 }
