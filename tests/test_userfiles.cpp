@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -227,6 +228,46 @@ TEST_F(UserFilesTest, LeftoversOfAKilledSaveAreCleared) {
                                         "preferences.raw", "preferences.raw.ABCDEFGH.tmp", "preferences.raw.short.tmp",
                                         "preferences.raw.tmp", "talvane.lock"}));
     EXPECT_EQ(ReadAll(victim), Bytes{'v'});
+}
+
+// Killed at any moment of a save, again and again: the file is always one whole block
+// that some save wrote, and the next save leaves no temporary file behind.
+TEST_F(UserFilesTest, KilledMidSaveLeavesAWholeFile) {
+    const std::string saves = folder + "/saves";
+    fs::create_directories(saves);
+    ASSERT_TRUE(SelectUserFolder(saves.c_str()));
+    // Every entry alike in every block saved, each block above the last: a torn one would show.
+    auto setAll = [](int32_t value) {
+        for (auto &scene : game.preferences.bestScores)
+            for (auto &way : scene)
+                for (int32_t &best : way) best = value;
+    };
+    setAll(0);
+    ASSERT_TRUE(SavePreferences());
+    const std::string path = saves + "/preferences.raw";
+    srand(7);
+    for (int round = 0; round < 100; round++) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(2);  // a save cut by the lock's holder being killed may say so; not the point here
+            for (int32_t v = round * 1000000 + 1;; v++) {
+                setAll(v);
+                SavePreferences();
+            }
+        }
+        usleep(static_cast<useconds_t>(rand() % 4000));
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        Bytes bytes = ReadAll(path);
+        ASSERT_EQ(bytes.size(), 84u) << "round " << round;
+        Preferences got = BlockOf(bytes);
+        for (auto &scene : got.bestScores)
+            for (auto &way : scene)
+                for (int32_t best : way) ASSERT_EQ(best, got.bestScores[0][0][0]) << "round " << round;
+    }
+    EXPECT_TRUE(SavePreferences());
+    EXPECT_EQ(Entries(saves), (std::vector<std::string>{"preferences.raw", "talvane.lock"}));
 }
 
 // A FIFO at any name the game reads or writes: nothing waits for a writer that never
