@@ -2,7 +2,7 @@
 # The game finds its data beside the program file (the resolved /proc/self/exe), so
 # the program, data/ and resources/ go together in one folder, and bin/ holds a
 # relative link to it. Only the game is installed: no tests, tools or simulator.
-# Its saves go to $XDG_DATA_HOME/talvane/ whenever that folder is not writable.
+# Its saves go to $XDG_DATA_HOME/talvane/ (default ~/.local/share/talvane/) always.
 set(TALVANE_INSTALL_DIR "lib/talvane" CACHE STRING "The program folder, under the prefix")
 # Reverse-DNS of the game's own host name; a distributor with a real home changes it.
 set(TALVANE_APP_ID "invalid.talvane.talvane" CACHE STRING "The AppStream id and desktop file name")

@@ -3,33 +3,21 @@
 // it is missing do we look for a file whose name differs in case alone.
 #include "files.h"
 
+#include "platform/platform.h"
 #include "util.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
 #include <cstring>
 #include <string>
 
 namespace {
 
-bool Exists(const std::string &path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
+// Without a platform (a tool, a test that set none) nothing is looked for.
+bool Exists(const std::string &path) { return platform && platform->FileExists(path.c_str()); }
 
 // The entry of folder whose name equals name ignoring case; empty when none.
 std::string FindIgnoringCase(const std::string &folder, const std::string &name) {
-    DIR *dir = opendir(folder.empty() ? "/" : folder.c_str());
-    if (!dir) return std::string();
-    std::string found;
-    while (struct dirent *entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
+    char found[kPathSize];
+    if (!platform || !platform->FindInFolder(folder.c_str(), name.c_str(), found, sizeof found)) return std::string();
     return found;
 }
 

@@ -5,7 +5,9 @@
 #include "pilot/autopilot.h"
 #include "platform/headless.h"
 #include "player/ship.h"
+#include "services/userfiles.h"
 #include "shell/entry.h"
+#include "util.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +43,16 @@ void Usage() {
             "  --renderer S, --vendor S, --extensions S   what the GL driver reports\n"
             "  --desktop WxH            the desktop size full screen uses\n"
             "  --render-threads N       rasteriser threads (0: the program's own; default: Mesa's)\n"
-            "  --no-audio               no sound device: the game plays on a silent one\n"
-            "  --no-display             no display\n"
-            "  --program-folder DIR     run as if installed in DIR\n"
+            "  --no-audio               no sound device: the game plays on a silent one
+"
+            "  --no-display             no display
+"
+            "  --program-folder DIR     run as if installed in DIR (the saves stay there too)
+"
+            "  --player-saves           keep the saves per user, as the game does
+"
+            "                           ($XDG_DATA_HOME/talvane/, default ~/.local/share/talvane/)
+"
             "  --autopilot[=tourist]    a player from the title to the end of scene; tourist\n"
             "                           mode tops power up with Shift+keypad plus; a --script\n"
             "                           plays beside it; one \"autopilot: ...\" line a level, a summary\n"
@@ -95,6 +104,7 @@ int main(int argc, char **argv) {
     const char *script = nullptr;
     AutopilotSettings pilot;
     bool pilotChoice = false;  // --scene, --way or --difficulty seen
+    bool playerSaves = false;  // the saves per user, as the game keeps them
 
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -177,6 +187,8 @@ int main(int argc, char **argv) {
             HeadlessSetDisplayAvailable(false);
         } else if (arg == "--program-folder") {
             HeadlessSetProgramFolder(takeValue());
+        } else if (arg == "--player-saves") {
+            playerSaves = true;
         } else if (arg == "--autopilot" || arg == "--autopilot=tourist") {
             autopilot = true;
             pilot.tourist = arg == "--autopilot=tourist";
@@ -214,6 +226,7 @@ int main(int argc, char **argv) {
     HeadlessSetAudioFollowsClock(true);  // sounds end and music streams as time passes
 
     platform = HeadlessPlatform();
+    if (playerSaves) SelectPlayerFolder(GetProgramFolder());
     if (autopilot) StartAutopilot(pilot);
     int code = TalvaneMain();
     if (autopilot) FinishAutopilot();

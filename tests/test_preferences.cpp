@@ -1,5 +1,5 @@
 // Preferences: the 84-byte file with its clamps, short and missing files, the saves
-// that never leave a broken file, and the per-user folder for an installed game.
+// that never leave a broken file and keep every best another game saved meanwhile.
 #include "game.h"
 #include "services/preferences.h"
 #include "services/userfiles.h"
@@ -9,9 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace fixtures;
 
@@ -52,12 +59,14 @@ protected:
 TEST_F(PreferencesTest, FileValuesAreClamped) {
     const struct {
         int16_t difficulty, music, sound, way, scene;
+        int32_t best;
         int16_t wantDifficulty, wantMusic, wantSound, wantWay;
+        int32_t wantBest;  // only damage makes a negative best: it reads as 0
     } rows[] = {
-        {7, 150, 80, 2, 5, 3, 100, 80, 2},
-        {-2, 40, -5, 0, 1, 1, 40, 0, 1},
-        {0, 0, 100, 9, 0, 1, 0, 100, 3},
-        {2, 100, 60, 3, 2, 2, 100, 60, 3},
+        {7, 150, 80, 2, 5, 123456, 3, 100, 80, 2, 123456},
+        {-2, 40, -5, 0, 1, -1, 1, 40, 0, 1, 0},
+        {0, 0, 100, 9, 0, INT32_MIN, 1, 0, 100, 3, 0},
+        {2, 100, 60, 3, 2, INT32_MAX, 2, 100, 60, 3, INT32_MAX},
     };
     for (const auto &row : rows) {
         Preferences p;
@@ -66,7 +75,7 @@ TEST_F(PreferencesTest, FileValuesAreClamped) {
         p.soundVolume = row.sound;
         p.way = row.way;
         p.scene = row.scene;
-        p.bestScores[1][2][0] = 123456;
+        p.bestScores[1][2][0] = row.best;
         ASSERT_TRUE(WriteBytes(folder + "/preferences.raw", ImageOf(p)));
         game.preferences = Preferences();
         LoadPreferences();
@@ -76,7 +85,7 @@ TEST_F(PreferencesTest, FileValuesAreClamped) {
         EXPECT_EQ(got.soundVolume, row.wantSound);
         EXPECT_EQ(got.way, row.wantWay);
         EXPECT_EQ(got.scene, row.scene);  // the level start clamps it, not the load
-        EXPECT_EQ(got.bestScores[1][2][0], 123456);
+        EXPECT_EQ(got.bestScores[1][2][0], row.wantBest);
         EXPECT_EQ(SoundClip::MusicMaster(), row.wantMusic);
         EXPECT_EQ(SoundClip::EffectsMaster(), row.wantSound);
     }
@@ -123,70 +132,57 @@ TEST_F(PreferencesTest, SaveWritesTheBlockAndAFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(first[8 + (0 * 9 + 1 * 3 + 2) * 4 + 1], 98765 >> 8 & 0xFF);
     EXPECT_EQ(first[80], 2);
 
-    // The temporary name taken by a folder: the write fails before the old file is touched.
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
-    game.preferences.bestScores[0][1][2] = 0;
-    EXPECT_FALSE(SavePreferences());
+    // No room for the new file (a file size limit fails the write as a full disk would):
+    // the old file is kept whole and no temporary file is left behind.
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &before);
+    struct rlimit limit, wide;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &wide), 0);
+    limit = wide;
+    limit.rlim_cur = 40;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    game.preferences.scene = 1;
+    bool saved = SavePreferences();
+    setrlimit(RLIMIT_FSIZE, &wide);
+    sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(ReadAll(path), first);
-    rmdir((path + ".tmp").c_str());
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"preferences.raw", "talvane.lock"}));
+
+    // A later save that succeeds replaces it.
     EXPECT_TRUE(SavePreferences());
-    Bytes second = ReadAll(path);
-    EXPECT_EQ(second, ImageOf(game.preferences));
-
-    // A full disk: the write is buffered and fails only at the flush.
-    ASSERT_EQ(symlink("/dev/full", (path + ".tmp").c_str()), 0);
-    game.preferences.bestScores[0][1][2] = 1;
-    EXPECT_FALSE(SavePreferences());
-    EXPECT_EQ(ReadAll(path), second);
-    struct stat st;
-    EXPECT_NE(lstat((path + ".tmp").c_str(), &st), 0);  // nothing left behind
+    EXPECT_EQ(ReadAll(path), ImageOf(game.preferences));
 }
 
-TEST_F(PreferencesTest, UnwritableProgramFolderFallsBackToTheUserFolder) {
-    // Running as root, permissions prove nothing: a folder under a regular file cannot exist.
-    std::string blocker = folder + "/plain-file";
-    ASSERT_TRUE(WriteBytes(blocker, {1}));
-    std::string install = folder + "/install";
-    ASSERT_EQ(mkdir(install.c_str(), 0755), 0);
-    std::string xdg = folder + "/xdg";
-    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-
-    EXPECT_FALSE(SelectUserFolder((blocker + "/game").c_str()));
-    EXPECT_EQ(std::string(GetUserFolder()), xdg + "/talvane/");
-    EXPECT_EQ(std::string(GetUserFilePath("preferences.raw")), xdg + "/talvane/preferences.raw");
-    EXPECT_EQ(std::string(GetUserFilePath("data\\gamepad.stt")), xdg + "/talvane/data/gamepad.stt");
-    ASSERT_TRUE(WriteFileAtomically(GetUserFilePath("data\\gamepad.stt"), "\1", 1));
-    EXPECT_EQ(ReadAll(xdg + "/talvane/data/gamepad.stt"), Bytes{1});
-
-    unsetenv("XDG_DATA_HOME");
-
-    // No XDG_DATA_HOME: the default under the home folder.
-    setenv("HOME", folder.c_str(), 1);
-    EXPECT_FALSE(SelectUserFolder((blocker + "/game").c_str()));
-    EXPECT_EQ(std::string(GetUserFolder()), folder + "/.local/share/talvane/");
-    struct stat st;
-    EXPECT_EQ(stat(GetUserFolder(), &st), 0);
-
-    // A writable program folder is used as it is.
-    EXPECT_TRUE(SelectUserFolder(install.c_str()));
-    EXPECT_EQ(std::string(GetUserFilePath("preferences.raw")), install + "/preferences.raw");
-}
-
-TEST_F(PreferencesTest, UserCopyIsReadFirstOnceItExists) {
-    std::string blocker = folder + "/plain-file";
-    ASSERT_TRUE(WriteBytes(blocker, {1}));
-    std::string xdg = folder + "/xdg";
-    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-    ASSERT_FALSE(SelectUserFolder((blocker + "/game").c_str()));
-    EXPECT_EQ(std::string(GetUserFileReadPath("preferences.raw")), blocker + "/game/preferences.raw");
-
-    game.preferences.difficulty = 1;
-    game.preferences.bestScores[1][0][0] = 5555;
+// The game that saves last keeps its settings, and every best either game reached.
+TEST_F(PreferencesTest, SaveKeepsTheHigherBestsOnDiskAndItsOwnSettings) {
+    Preferences other;
+    other.difficulty = 3;
+    other.musicVolume = 10;
+    other.bestScores[0][0][0] = 90;    // another game's newer best
+    other.bestScores[1][2][1] = 500;   // below ours
+    other.bestScores[0][1][1] = -400;  // damage reads as 0, never above ours
+    ASSERT_TRUE(WriteBytes(folder + "/preferences.raw", ImageOf(other)));
+    game.preferences.bestScores[0][0][0] = 50;
+    game.preferences.bestScores[1][2][1] = 8000;
     ASSERT_TRUE(SavePreferences());
-    EXPECT_EQ(std::string(GetUserFileReadPath("preferences.raw")), xdg + "/talvane/preferences.raw");
-    game.preferences = Preferences();
-    LoadPreferences();
-    EXPECT_EQ(game.preferences.difficulty, 1);
-    EXPECT_EQ(game.preferences.bestScores[1][0][0], 5555);
-    unsetenv("XDG_DATA_HOME");
+    Preferences want = game.preferences;
+    want.bestScores[0][0][0] = 90;
+    EXPECT_EQ(ReadAll(folder + "/preferences.raw"), ImageOf(want));
+
+    // A short file on disk lends nothing beyond its end.
+    ASSERT_TRUE(WriteBytes(folder + "/preferences.raw", Bytes(12, 0x7F)));
+    game.preferences.bestScores[0][0][1] = 1;
+    ASSERT_TRUE(SavePreferences());
+    Bytes saved = ReadAll(folder + "/preferences.raw");
+    ASSERT_EQ(saved.size(), 84u);
+    Preferences got;
+    memcpy(&got, saved.data(), sizeof got);
+    EXPECT_EQ(got.difficulty, game.preferences.difficulty);
+    EXPECT_EQ(got.bestScores[0][0][0], 0x7F7F7F7F);
+    EXPECT_EQ(got.bestScores[0][0][1], 1);
 }

@@ -1,6 +1,7 @@
 // The headless back end's table: clock, events, input, audio and the desktop,
 // all answered from HeadlessState. The window and GL live in headless_gl.cpp,
 // the script in headless_script.cpp.
+#include "platform/common_files.h"
 #include "platform/common_image.h"
 #include "platform/common_os.h"
 #include "platform/headless_internal.h"
@@ -329,6 +330,16 @@ static const PlatformApi headlessApi = {
     .Trace = Trace,
     .DecodeImage = CommonDecodeImage,
     .FreeImage = CommonFreeImage,
+    .GetEnv = OsGetEnv,
+    .FileExists = OsFileExists,
+    .FindInFolder = OsFindInFolder,
+    .MakeFolder = OsMakeFolder,
+    .ReadRegularFile = OsReadRegularFile,
+    .ReplaceFile = OsReplaceFile,
+    .LockFile = OsLockFile,
+    .UnlockFile = OsUnlockFile,
+    .RemoveFile = OsRemoveFile,
+    .RemoveTemporaries = OsRemoveTemporaries,
 };
 
 const PlatformApi *HeadlessPlatform() { return &headlessApi; }

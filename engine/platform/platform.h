@@ -42,6 +42,17 @@ struct DecodedImage {
     uint8_t *rgba = nullptr;  // owned by the platform: release with FreeImage
 };
 
+// What reading a file found: only regular files are read, anything else (a FIFO, a
+// device, a link at the name) is reported as Other and left unopened or unread.
+enum class FileKind { Missing, Regular, Other };
+
+struct FileRead {
+    FileKind kind = FileKind::Missing;
+    int bytes = 0;         // read into the buffer, at most its size
+    int64_t modified = 0;  // nanoseconds since 1970
+    int error = 0;         // errno of a failed open or read
+};
+
 // Mixed output is signed 16-bit stereo, interleaved, at the rate OpenAudio reports.
 typedef void (*AudioMixCallback)(void *user, int16_t *out, int frames);
 
@@ -111,6 +122,18 @@ struct PlatformApi {
     // Pictures (TGA, JPEG, BMP, PNG, PCX, TIFF).
     bool (*DecodeImage)(const char *path, DecodedImage *out);
     void (*FreeImage)(DecodedImage *image);
+
+    // Files and the environment.
+    const char *(*GetEnv)(const char *name);  // nullptr: unset
+    bool (*FileExists)(const char *path);     // anything at all is there, links followed
+    bool (*FindInFolder)(const char *folder, const char *name, char *out, int size);  // an entry equal ignoring case
+    bool (*MakeFolder)(const char *path);                                // owner only; true: a folder is there now
+    FileRead (*ReadRegularFile)(const char *path, void *out, int size);  // never blocks, never follows a link
+    int (*ReplaceFile)(const char *path, const void *data, int size);    // 0, or errno; the old file kept on failure
+    int (*LockFile)(const char *path, uint32_t waitMs);                  // advisory, exclusive; -1: not taken in time
+    void (*UnlockFile)(int lock);
+    bool (*RemoveFile)(const char *path);
+    void (*RemoveTemporaries)(const char *path);  // those ReplaceFile left for path when a run was killed mid-save
 };
 
 extern const PlatformApi *platform;  // set once, before anything else runs

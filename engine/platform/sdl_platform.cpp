@@ -1,6 +1,7 @@
 // The SDL back end's table: start-up, clock, events, keyboard, mouse and the
 // desktop. The window and OpenGL live in sdl_window.cpp, joysticks and audio in
 // sdl_devices.cpp, the launcher in sdl_launcher.cpp.
+#include "platform/common_files.h"
 #include "platform/common_image.h"
 #include "platform/common_os.h"
 #include "platform/sdl_internal.h"
@@ -303,6 +304,16 @@ const PlatformApi sdlApi = {
     .Trace = Trace,
     .DecodeImage = CommonDecodeImage,
     .FreeImage = CommonFreeImage,
+    .GetEnv = OsGetEnv,
+    .FileExists = OsFileExists,
+    .FindInFolder = OsFindInFolder,
+    .MakeFolder = OsMakeFolder,
+    .ReadRegularFile = OsReadRegularFile,
+    .ReplaceFile = OsReplaceFile,
+    .LockFile = OsLockFile,
+    .UnlockFile = OsUnlockFile,
+    .RemoveFile = OsRemoveFile,
+    .RemoveTemporaries = OsRemoveTemporaries,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The player's preferences and best scores: one 84-byte block of the game record,
-// read from "preferences.raw" at start-up and written back byte for byte at exit.
+// read from "preferences.raw" at start-up and written back byte for byte at exit,
+// keeping any higher best score another game saved in the meantime.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,8 @@ static_assert(offsetof(Preferences, bestScores) == 8);
 static_assert(offsetof(Preferences, scene) == 80);
 static_assert(offsetof(Preferences, padding) == 82);
 
-void LoadPreferences();  // a missing or short file leaves the start values; sets both masters
-bool SavePreferences();  // false: the old file is kept (and stderr says why)
-void ClampPreferences(Preferences *p);
+void LoadPreferences();                        // a missing or short file leaves the start values; sets both masters
+bool SavePreferences();                        // false: the old file is kept (and stderr says why)
+bool SavePreferencesBlock(Preferences block);  // block's settings, the higher of each best on disk and in block
+void ClampPreferences(Preferences *p);         // also a negative best, which only damage makes, to 0
+void KeepHigherBestScores(Preferences *into, const Preferences &other);

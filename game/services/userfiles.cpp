@@ -1,150 +1,190 @@
-// The player's own files: one folder chosen once per run by a real write probe
-// (permission bits say nothing when running as root or on a read-only mount), and
-// saves that go through a temporary file renamed over the old one.
+// The player's own files: one folder chosen once per run, saves written to a fresh
+// temporary file renamed over the old one, one game saving at a time, and only
+// regular files read.
 #include "services/userfiles.h"
 
+#include "platform/platform.h"
 #include "util.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-bool selected = false;
-char programFolder[kPathSize];
-char userFolder[kPathSize];
-char writePath[kPathSize];
-char readPath[kPathSize];
+// The longest name kept there, "data/fullscreen.stt", with the temporary's tail
+// (".xxxxxxxx.tmp") and room to spare: a folder without that room is passed over,
+// since a cut name would be some other file.
+constexpr size_t kRoomForNames = 40;
+const char kLockName[] = "talvane.lock";
+constexpr uint32_t kLockWaitMs = 2000;  // a save takes milliseconds; longer means a game is stuck
 
-void SetFolder(char *out, const char *folder) {
+struct UserFilesState {
+    bool selected = false;
+    bool lockHeld = false;  // by this game: no other one is between its temporary file and the rename
+    char userFolder[kPathSize] = {};
+    char oldFolder[kPathSize] = {};  // the program folder when the files moved away from it
+    char writePath[kPathSize] = {};
+    char oldPath[kPathSize] = {};
+};
+
+UserFilesState files;
+
+// folder with one '/' at its end, when it leaves room for every name kept there.
+bool SetFolder(char *out, const char *folder) {
     size_t n = strlen(folder);
-    if (snprintf(out, kPathSize, "%s%s", folder, n > 0 && folder[n - 1] == '/' ? "" : "/") >= kPathSize) out[0] = 0;
+    while (n > 1 && folder[n - 1] == '/') n--;
+    bool root = n == 1 && folder[0] == '/';
+    if (n == 0 || n + kRoomForNames >= static_cast<size_t>(kPathSize)) {
+        out[0] = 0;
+        return false;
+    }
+    snprintf(out, kPathSize, "%.*s%s", static_cast<int>(n), folder, root ? "" : "/");
+    return true;
 }
 
-// Data paths are written with backslashes; the file system wants slashes.
-void JoinPath(char *out, const char *folder, const char *relativePath) {
-    if (snprintf(out, kPathSize, "%s%s", folder, relativePath) >= kPathSize)
-        out[0] = 0;  // an overlong name opens nothing rather than a cut one
-    for (char *c = out; *c; c++)
-        if (*c == '\\') *c = '/';
-}
-
-bool CanWriteIn(const char *folder) {
-    char probe[kPathSize];
-    if (snprintf(probe, sizeof probe, "%s.talvane-probe-XXXXXX", folder) >= (int)sizeof probe) return false;
-    int fd = mkstemp(probe);
-    if (fd < 0) return false;
-    bool ok = write(fd, "", 1) == 1;
-    ok = close(fd) == 0 && ok;
-    unlink(probe);
-    return ok;
-}
-
-// base + tail, with one '/' between them; false for a relative or missing base and
-// for a name too long to hold, which cut short would name some other folder.
+// base + tail; false for a relative or missing base (the XDG rules ignore those)
+// and for a folder without room for the names.
 bool FolderUnder(char *out, const char *base, const char *tail) {
     if (!base || base[0] != '/') return false;
     size_t n = strlen(base);
     while (n > 0 && base[n - 1] == '/') n--;
-    return n + strlen(tail) < (size_t)kPathSize && snprintf(out, kPathSize, "%.*s%s", (int)n, base, tail) < kPathSize;
+    if (n + strlen(tail) + kRoomForNames >= static_cast<size_t>(kPathSize)) return false;
+    char folder[kPathSize];
+    snprintf(folder, sizeof folder, "%.*s%s", static_cast<int>(n), base, tail);
+    return SetFolder(out, folder);
+}
+
+// Data paths are written with backslashes; the file system wants slashes.
+// An empty folder or a name that does not fit gives "", which every caller refuses.
+void JoinPath(char *out, const char *folder, const char *relativePath) {
+    out[0] = 0;
+    if (!folder[0] || !relativePath || snprintf(out, kPathSize, "%s%s", folder, relativePath) >= kPathSize) {
+        out[0] = 0;
+        return;
+    }
+    for (char *c = out; *c; c++)
+        if (*c == '\\') *c = '/';
 }
 
 // mkdir -p for the folders of path up to its last '/'. Owner only, as the XDG
 // rules ask of the folders they make: the saves are nobody else's business.
 void MakeParentFolders(const char *path) {
     char folder[kPathSize];
-    if (snprintf(folder, sizeof folder, "%s", path) >= (int)sizeof folder) return;
+    if (snprintf(folder, sizeof folder, "%s", path) >= static_cast<int>(sizeof folder)) return;
     for (char *c = folder + 1; *c; c++) {
         if (*c != '/') continue;
         *c = 0;
-        mkdir(folder, 0700);
+        platform->MakeFolder(folder);
         *c = '/';
     }
 }
 
 void EnsureSelected() {
-    if (!selected) SelectUserFolder(GetProgramFolder());
+    if (!files.selected) SelectUserFolder(GetProgramFolder());
 }
 
 }  // namespace
 
 bool SelectUserFolder(const char *folder) {
-    selected = true;
-    SetFolder(programFolder, folder ? folder : "");
-    if (CanWriteIn(programFolder)) {
-        SetFolder(userFolder, programFolder);
-        return true;
+    files = UserFilesState();
+    files.selected = true;
+    if (!SetFolder(files.userFolder, folder ? folder : "")) {
+        fprintf(stderr, "talvane: the folder %.80s... is too long to keep saves in\n", folder ? folder : "");
+        return false;
     }
-    // XDG base directory rules: a relative XDG_DATA_HOME is ignored.
-    if (!FolderUnder(userFolder, getenv("XDG_DATA_HOME"), "/talvane/") &&
-        !FolderUnder(userFolder, getenv("HOME"), "/.local/share/talvane/"))
-        SetFolder(userFolder, programFolder);
-    MakeParentFolders(userFolder);
-    return false;
+    return true;
+}
+
+bool SelectPlayerFolder(const char *programFolder) {
+    files = UserFilesState();
+    files.selected = true;
+    char program[kPathSize] = {};
+    SetFolder(program, programFolder ? programFolder : "");
+    if (!FolderUnder(files.userFolder, platform->GetEnv("XDG_DATA_HOME"), "/talvane/") &&
+        !FolderUnder(files.userFolder, platform->GetEnv("HOME"), "/.local/share/talvane/")) {
+        // No home to keep them in: beside the program, where saves may well fail and say so.
+        memcpy(files.userFolder, program, sizeof program);
+        return false;
+    }
+    // An unknown program folder reads as "."; the working folder's files are not ours to move.
+    if (program[0] == '/' && strcmp(program, files.userFolder) != 0) memcpy(files.oldFolder, program, sizeof program);
+    return true;
 }
 
 const char *GetUserFolder() {
     EnsureSelected();
-    return userFolder;
+    return files.userFolder;
 }
 
 const char *GetUserFilePath(const char *relativePath) {
     EnsureSelected();
-    JoinPath(writePath, userFolder, relativePath);
-    return writePath;
+    JoinPath(files.writePath, files.userFolder, relativePath);
+    return files.writePath;
 }
 
-const char *GetUserFileReadPath(const char *relativePath) {
+const char *GetOldUserFilePath(const char *relativePath) {
     EnsureSelected();
-    JoinPath(readPath, userFolder, relativePath);
-    if (access(readPath, F_OK) != 0) JoinPath(readPath, programFolder, relativePath);
-    return readPath;
+    if (!files.oldFolder[0]) return nullptr;
+    JoinPath(files.oldPath, files.oldFolder, relativePath);
+    return files.oldPath[0] ? files.oldPath : nullptr;
+}
+
+UserFile ReadUserFile(const char *path, void *out, int size) {
+    UserFile result;
+    if (!platform || !path || !*path) return result;
+    FileRead read = platform->ReadRegularFile(path, out, size);
+    if (read.kind == FileKind::Other) {
+        fprintf(stderr, "talvane: %s is not a regular file; read as missing\n", path);
+    } else if (read.kind == FileKind::Missing && read.error != ENOENT && read.error != ENOTDIR) {
+        fprintf(stderr, "talvane: could not read %s: %s\n", path, strerror(read.error));
+    } else if (read.kind == FileKind::Regular) {
+        if (read.error) fprintf(stderr, "talvane: could not read all of %s: %s\n", path, strerror(read.error));
+        result.found = true;
+        result.bytes = read.bytes;
+        result.modified = read.modified;
+    }
+    return result;
 }
 
 bool WriteFileAtomically(const char *path, const void *data, size_t size) {
-    char temp[kPathSize];
-    if (snprintf(temp, sizeof temp, "%s.tmp", path) >= (int)sizeof temp) {
-        fprintf(stderr, "talvane: could not save %s: path too long\n", path);
+    if (!path || !*path) {
+        fprintf(stderr, "talvane: could not save: the path does not fit (nothing was written)\n");
+        return false;
+    }
+    if (!platform || size > static_cast<size_t>(1 << 30)) {
+        fprintf(stderr, "talvane: could not save %s (the old file is kept)\n", path);
         return false;
     }
     MakeParentFolders(path);
-    FILE *f = fopen(temp, "wb");
-    if (!f) {
-        fprintf(stderr, "talvane: could not save %s: %s\n", path, strerror(errno));
+    // A run killed mid-save leaves its temporary file; only under the lock can none be another game's.
+    if (files.lockHeld) platform->RemoveTemporaries(path);
+    int error = platform->ReplaceFile(path, data, static_cast<int>(size));
+    if (error != 0) {
+        fprintf(stderr, "talvane: could not save %s: %s (the old file is kept)\n", path, strerror(error));
         return false;
-    }
-    // Every step is checked: a full disk often shows only at the flush or the close.
-    errno = 0;
-    bool ok = fwrite(data, 1, size, f) == size;
-    ok = ok && fflush(f) == 0;
-    ok = ok && fsync(fileno(f)) == 0;
-    int err = errno;
-    ok = fclose(f) == 0 && ok;
-    if (!ok) {
-        fprintf(stderr, "talvane: could not save %s: %s (the old file is kept)\n", path, strerror(err ? err : errno));
-        unlink(temp);
-        return false;
-    }
-    if (rename(temp, path) != 0) {
-        fprintf(stderr, "talvane: could not save %s: %s (the old file is kept)\n", path, strerror(errno));
-        unlink(temp);
-        return false;
-    }
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    char folder[kPathSize];
-    if (snprintf(folder, sizeof folder, "%s", path) >= (int)sizeof folder) return true;
-    if (char *slash = strrchr(folder, '/')) {
-        slash[slash == folder ? 1 : 0] = 0;
-        int fd = open(folder, O_RDONLY | O_DIRECTORY);
-        if (fd >= 0) {
-            fsync(fd);
-            close(fd);
-        }
     }
     return true;
+}
+
+void RemoveOldUserFile(const char *path) {
+    // A read-only install keeps it; it is merged again next time, and nothing is lost by that.
+    if (platform && path && *path) platform->RemoveFile(path);
+}
+
+SaveLock::SaveLock() {
+    EnsureSelected();
+    if (!platform || !files.userFolder[0]) return;
+    char path[kPathSize];
+    JoinPath(path, files.userFolder, kLockName);  // fits: the folder left room for it
+    MakeParentFolders(path);
+    lock = platform->LockFile(path, kLockWaitMs);
+    files.lockHeld = lock >= 0;
+    if (lock < 0) fprintf(stderr, "talvane: could not lock %s: %s (saving all the same)\n", path, strerror(errno));
+}
+
+SaveLock::~SaveLock() {
+    if (lock < 0) return;
+    files.lockHeld = false;
+    platform->UnlockFile(lock);
 }

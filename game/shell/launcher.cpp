@@ -1,6 +1,6 @@
 // The launcher's two choices, kept as one raw byte each. The files are the
-// player's, so they live where the player's files live, and a copy shipped
-// beside the program is read when the player has none yet.
+// player's, so they live where the player's files live; a copy an older version
+// kept beside the program is read once and moved there.
 #include "shell/launcher.h"
 
 #include "game.h"
@@ -16,20 +16,32 @@ namespace {
 const char *const kFullScreenFile = "data\\fullscreen.stt";
 const char *const kGamepadFile = "data\\gamepad.stt";
 
-bool ReadFirstByte(const char *path, uint8_t *value) {
-    FILE *f = fopen(path, "rb");
-    if (!f) return false;
-    int c = fgetc(f);
-    fclose(f);
-    if (c == EOF) return false;  // empty: the byte stays as it was
-    *value = static_cast<uint8_t>(c);
+// The file's first byte; false when there is no regular file or it is empty
+// (the byte then stays as it was).
+bool ReadFirstByte(const char *path, uint8_t *value, int64_t *modified) {
+    uint8_t byte = 0;
+    UserFile file = ReadUserFile(path, &byte, 1);
+    if (!file.found || file.bytes < 1) return false;
+    *value = byte;
+    *modified = file.modified;
     return true;
 }
 
 void LoadByte(const char *relativePath, uint8_t *value) {
     char path[kPathSize];
-    snprintf(path, sizeof path, "%s", GetUserFileReadPath(relativePath));
-    ReadFirstByte(path, value);
+    snprintf(path, sizeof path, "%s", GetUserFilePath(relativePath));
+    uint8_t mine = *value, old = *value;
+    int64_t mineTime = 0, oldTime = 0;
+    bool haveMine = ReadFirstByte(path, &mine, &mineTime);
+    const char *oldPath = GetOldUserFilePath(relativePath);
+    if (oldPath && ReadFirstByte(oldPath, &old, &oldTime)) {
+        // A copy kept beside the program: the newer of the two, moved here once.
+        if (!haveMine || oldTime > mineTime) mine = old;
+        haveMine = true;
+        SaveLock lock;
+        if (WriteFileAtomically(path, &mine, 1)) RemoveOldUserFile(oldPath);
+    }
+    if (haveMine) *value = mine;
 }
 
 void SaveByte(const char *relativePath, uint8_t value) {
@@ -46,6 +58,7 @@ void LoadStartupSettings() {
 }
 
 void SaveStartupSettings() {
+    SaveLock lock;
     SaveByte(kFullScreenFile, game.windowed);
     SaveByte(kGamepadFile, game.useGamepad);
 }

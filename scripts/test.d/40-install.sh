@@ -4,8 +4,9 @@
 # then what a package would hold is there and nothing more (no tests, tools or
 # simulator), the desktop entry and the AppStream metainfo validate, and the
 # installed game runs from there as an ordinary user: --help names the saves under
-# $XDG_DATA_HOME/talvane/, and the simulator, run as if installed in that folder,
-# plays into level 1 on the installed data and saves there, not beside the program.
+# $XDG_DATA_HOME/talvane/, and the simulator, run as if installed in that folder and
+# keeping the saves per user as the game does, plays into level 1 on the installed
+# data and saves there, not beside the program.
 # Each check counts once.
 set -uo pipefail
 root=${1:?usage: 40-install.sh REPO_ROOT}
@@ -97,8 +98,8 @@ printf '%s\n' "80 key down RETURN" "84 key up RETURN" "150 mouse 100 300" \
 chmod 644 "$work/play.txt"
 plays_from_the_install() {
   local out f
-  out=$(as_player "$work/talvane-sim" --program-folder "$program" --no-audio --script "$work/play.txt" \
-        --frames 400 --trace) || { echo "exit $?: $out" | tail -n 5; return 1; }
+  out=$(as_player "$work/talvane-sim" --program-folder "$program" --player-saves --no-audio \
+        --script "$work/play.txt" --frames 400 --trace) || { echo "exit $?: $out" | tail -n 5; return 1; }
   grep -q "^trace: level start n=1 scene=1 way=1 " <<<"$out" || { echo "$out" | tail -n 5; return 1; }
   for f in preferences.raw data/fullscreen.stt data/gamepad.stt; do
     [ -s "$xdg/talvane/$f" ] || { echo "no $xdg/talvane/$f"; return 1; }

@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$build/talvane" ] || fail "no $build/talvane"
 
-# A copy of the program folder, so the files it names are this run's own.
+# A copy of the program folder, so the files it names are this run's own (the saves
+# it names are under XDG_DATA_HOME all the same).
 game="$work/game"
 mkdir -p "$game/data"
 cp "$build/talvane" "$game/"
@@ -48,8 +49,8 @@ expected=(
   "Play Full Screen"
   "Use gamepad"
   "Controls: "
-  "Preferences and best scores: $game/preferences.raw"
-  "Launcher choices: $game/data/fullscreen.stt"
+  "Preferences and best scores: $work/xdg/talvane/preferences.raw"
+  "Launcher choices: $work/xdg/talvane/data/fullscreen.stt"
   "Help page: $game/data/help/index.html"
 )
 for text in "${expected[@]}"; do

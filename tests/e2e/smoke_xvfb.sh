@@ -60,7 +60,9 @@ cat > "$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -uo pipefail
 work=$1
+work=$1
 x11=$2
+saves="$XDG_DATA_HOME/talvane"  # the player's files live there, wherever the program is
 shots=${TALVANE_SMOKE_SHOTS:-}
 fail() { echo "smoke: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 
@@ -121,7 +123,7 @@ for _ in 1 2 3 4 5; do
 done
 wait_exit "Quit"
 [ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "Quit opened a game window"
-[ -f data/fullscreen.stt ] && [ -f data/gamepad.stt ] || fail "Quit did not write the settings files"
+[ -f "$saves/data/fullscreen.stt" ] && [ -f "$saves/data/gamepad.stt" ] || fail "Quit did not write the settings files"
 
 # The window manager's close on the launcher counts as "Quit".
 ./talvane </dev/null >"$work/close.log" 2>&1 &
@@ -133,7 +135,7 @@ wait_exit "the launcher's close"
 [ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "closing the launcher opened a game window"
 
 # Destroyed from outside: no X error, no game window, and the files are written.
-rm -f data/fullscreen.stt data/gamepad.stt
+rm -f "$saves/data/fullscreen.stt" "$saves/data/gamepad.stt"
 ./talvane </dev/null >"$work/destroy.log" 2>&1 &
 pid=$!
 launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher window"
@@ -141,7 +143,7 @@ sleep 0.3
 xdotool windowclose "$launcher" || fail "could not destroy the launcher"
 wait_exit "the launcher's destruction"
 [ -z "$(xdotool search --onlyvisible --name '^Talvane$' 2>/dev/null)" ] || fail "destroying the launcher opened a game window"
-[ -f data/fullscreen.stt ] && [ -f data/gamepad.stt ] || fail "destroying the launcher did not write the settings files"
+[ -f "$saves/data/fullscreen.stt" ] && [ -f "$saves/data/gamepad.stt" ] || fail "destroying the launcher did not write the settings files"
 ! grep -q 'X Error' "$work/destroy.log" || fail "destroying the launcher: $(cat "$work/destroy.log")"
 
 # Starts the launcher with PATH as given, focused, and prints its window.
@@ -241,12 +243,12 @@ wait_exit "the close request"
 
 # The game window destroyed from outside, as a client killer does: the program
 # ends as after a close, exit 0, the preferences saved, no X error.
-rm -f preferences.raw
+rm -f "$saves/preferences.raw"
 play_from_launcher "$work/windowclose.log"
 sleep 2
 xdotool windowclose "$window" || fail "could not destroy the game window"
 wait_exit "the game window's destruction"
-[ -f preferences.raw ] || fail "the preferences were not saved after the game window was destroyed"
+[ -f "$saves/preferences.raw" ] || fail "the preferences were not saved after the game window was destroyed"
 ! grep -q 'X Error' "$work/windowclose.log" || fail "destroying the game window: $(cat "$work/windowclose.log")"
 
 # Title, way choice, level 1, by keyboard alone. A key is held for a moment, as a
@@ -352,6 +354,7 @@ said=$(grep -c '^talvane: no sound device: playing without sound$' "$work/play.l
 echo "smoke: no sound device, said once"
 
 # Played windowed with the gamepad: one byte each.
-[ "$(od -An -tx1 "$game/data/fullscreen.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "fullscreen.stt is not the byte 01"
-[ "$(od -An -tx1 "$game/data/gamepad.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "gamepad.stt is not the byte 01"
-echo "smoke: both settings files written"
+[ "$(od -An -tx1 "$XDG_DATA_HOME/talvane/data/fullscreen.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "fullscreen.stt is not the byte 01"
+[ "$(od -An -tx1 "$XDG_DATA_HOME/talvane/data/gamepad.stt" 2>/dev/null | tr -d ' \n')" = "01" ] || fail "gamepad.stt is not the byte 01"
+[ -z "$(find "$game" -name '*.stt' -o -name preferences.raw -o -name '*.tmp')" ] || fail "saves beside the program"
+echo "smoke: both settings files written, under XDG_DATA_HOME"
