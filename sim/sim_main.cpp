@@ -43,16 +43,11 @@ void Usage() {
             "  --renderer S, --vendor S, --extensions S   what the GL driver reports\n"
             "  --desktop WxH            the desktop size full screen uses\n"
             "  --render-threads N       rasteriser threads (0: the program's own; default: Mesa's)\n"
-            "  --no-audio               no sound device: the game plays on a silent one
-"
-            "  --no-display             no display
-"
-            "  --program-folder DIR     run as if installed in DIR (the saves stay there too)
-"
-            "  --player-saves           keep the saves per user, as the game does
-"
-            "                           ($XDG_DATA_HOME/talvane/, default ~/.local/share/talvane/)
-"
+            "  --no-audio               no sound device: the game plays on a silent one\n"
+            "  --no-display             no display\n"
+            "  --program-folder DIR     run as if installed in DIR (the saves stay there too)\n"
+            "  --player-saves           keep the saves per user, as the game does\n"
+            "                           ($XDG_DATA_HOME/talvane/, default ~/.local/share/talvane/)\n"
             "  --autopilot[=tourist]    a player from the title to the end of scene; tourist\n"
             "                           mode tops power up with Shift+keypad plus; a --script\n"
             "                           plays beside it; one \"autopilot: ...\" line a level, a summary\n"
