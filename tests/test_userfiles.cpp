@@ -191,8 +191,8 @@ TEST_F(UserFilesTest, SavesNeverWriteThroughALink) {
          {"preferences.raw.tmp", "data/fullscreen.stt.tmp", "data/gamepad.stt.tmp", "data/gamepad.stt"})
         ASSERT_EQ(symlink(victim.c_str(), (saves + "/" + name).c_str()), 0) << name;
 
-    LoadStartupSettings();  // the link at gamepad.stt is no file of ours: read as missing
-    EXPECT_EQ(game.useGamepad, 0);
+    LoadStartupSettings();  // a link at a file's own name is read through, as a player's own link
+    EXPECT_EQ(game.useGamepad, 'm');
     game.preferences.bestScores[0][0][0] = 4321;
     game.windowed = 0;
     game.useGamepad = 1;

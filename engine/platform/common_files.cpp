@@ -113,12 +113,12 @@ FileRead OsReadRegularFile(const char *path, void *out, int size) {
         result.error = ENOENT;
         return result;
     }
-    // Without O_NONBLOCK a FIFO would hold the open until some writer came along.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO would hold the open until some writer came along. A link
+    // is followed: a player may keep the file elsewhere, and only what it leads to is
+    // checked; saves never write through it (they rename a new file over the name).
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         result.error = errno;
-        // A link at the name is something other than a file of ours, as a FIFO is.
-        if (errno == ELOOP) result.kind = FileKind::Other;
         return result;
     }
     struct stat st;
