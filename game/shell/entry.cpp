@@ -111,8 +111,14 @@ bool AnswerCommandLine(int argc, char **argv, int *status) {
             "give up\n"
             "\n",
             GameVersion());
-        printf("Preferences and best scores: %s\n", GetUserFilePath("preferences.raw"));
-        printf("Launcher choices: %s, gamepad.stt beside it\n", choices);
+        // Every folder too long for the names: say so rather than print an empty path.
+        const char *preferences = GetUserFilePath("preferences.raw");
+        const char *nowhere = "nowhere (no save folder can hold the file names)";
+        printf("Preferences and best scores: %s\n", *preferences ? preferences : nowhere);
+        if (*choices)
+            printf("Launcher choices: %s, gamepad.stt beside it\n", choices);
+        else
+            printf("Launcher choices: %s\n", nowhere);
         printf("Help page: %s\n", GetDataPath("data\\help\\index.html"));
     }
     // A usage nobody could read is a failure, as with any other program.
