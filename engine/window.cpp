@@ -421,6 +421,7 @@ void EndFrame(bool repeat, bool waitWhileInactive, bool resetView) {
     else
         platform->RepeatFrame();
     if (resetView) Picture::ResetView();
+    if (platform->EndInputFrame) platform->EndInputFrame();
     ProcessEvents();
     WaitForFramePeriod(t0);
     win.lastFlip = GetMilliseconds();

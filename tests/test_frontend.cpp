@@ -464,3 +464,108 @@ TEST_F(FrontEnd, RunFrontEndKeepsTheLevelFontUntilFreed) {
     FreeFrontEnd();
     EXPECT_EQ(game.levelFont, nullptr);
 }
+
+// The options by keyboard and pad: each row is reached by Up and Down from music
+// and changed by Left and Right; taps shorter than a frame count, as in all menus.
+TEST_F(FrontEnd, OptionsByKeysAndPadWriteThePreferences) {
+    struct Case {
+        const char *what;
+        const char *keys;  // after the zoom, one a line: "KEY" tapped within a frame, or "joy ..."
+        Preferences start, expect;
+        bool leaves;  // the keys alone leave the screen
+    };
+    Preferences d;  // music 100, sound 80, difficulty 2, scene 1
+    auto with = [](Preferences p, int16_t Preferences::*field, int16_t v) {
+        p.*field = v;
+        return p;
+    };
+    Preferences music49 = with(d, &Preferences::musicVolume, 49);
+    const Case cases[] = {
+        {"music down a step", "LEFT", d, with(d, &Preferences::musicVolume, 95), false},
+        {"music up from 95 snaps to 100", "LEFT RIGHT", d, d, false},
+        {"music to the next multiple of 5", "LEFT", music49, with(d, &Preferences::musicVolume, 45), false},
+        {"and up", "RIGHT", music49, with(d, &Preferences::musicVolume, 50), false},
+        {"music holds at 100", "RIGHT", d, d, false},
+        {"sound", "DOWN LEFT LEFT", d, with(d, &Preferences::soundVolume, 70), false},
+        {"sound to 0 holds there",
+         "DOWN LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT", d,
+         with(d, &Preferences::soundVolume, 0), false},
+        {"difficulty easy", "DOWN DOWN LEFT LEFT", d, with(d, &Preferences::difficulty, 1), false},
+        {"difficulty hard", "DOWN DOWN RIGHT", d, with(d, &Preferences::difficulty, 3), false},
+        {"scene 2 and back", "DOWN DOWN DOWN RIGHT", d, with(d, &Preferences::scene, 2), false},
+        {"scene 1", "UP UP LEFT", with(d, &Preferences::scene, 2), d, false},
+        {"Up from music wraps to Back, Return leaves", "UP RETURN", d, d, true},
+        {"Space on Back leaves", "DOWN DOWN DOWN DOWN SPACE", d, d, true},
+        {"Return elsewhere stays", "RETURN SPACE", d, d, false},
+        {"Escape anywhere leaves", "DOWN ESCAPE", d, d, true},
+        {"Left and Right on Back change nothing", "UP LEFT RIGHT", d, d, false},
+        {"pad: down, left", "joy 0 axis y 65535;joy 0 axis y 32768;joy 0 axis x 0;joy 0 axis x 32768", d,
+         with(d, &Preferences::soundVolume, 75), false},
+        {"pad: up to Back, button 1", "joy 0 axis y 0;joy 0 axis y 32768;joy 0 button 1 down;joy 0 button 1 up", d, d,
+         true},
+        {"pad: button 2 on music stays", "joy 0 button 2 down;joy 0 button 2 up", d, d, false},
+    };
+    game.useGamepad = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        game.preferences = c.start;
+        SoundClip::SetMasterVolumes(c.start.musicVolume, c.start.soundVolume);
+        HeadlessSetJoystick(0, true, 32768, 32768, 0);
+        ASSERT_TRUE(CaptureJoystick(0));
+        // One input a frame from frame 20 on, each down and up within its frame.
+        std::string script;
+        int frame = 20;
+        std::string keys = c.keys;
+        bool pad = keys.rfind("joy", 0) == 0;
+        std::istringstream in(keys);
+        std::vector<std::string> items;
+        for (std::string item; pad ? bool(std::getline(in, item, ';')) : bool(in >> item);) items.push_back(item);
+        for (const std::string &item : items) {
+            if (pad)
+                script += std::to_string(frame) + " " + item + "\n";
+            else
+                script += std::to_string(frame) + " key down " + item + "\n" + std::to_string(frame) + " key up " +
+                          item + "\n";
+            frame += 2;
+        }
+        int settled = frame + 5;
+        script += std::to_string(settled) + " mouse 700 550\n" + std::to_string(settled + 1) + " button down\n" +
+                  std::to_string(settled + 3) + " button up\n";
+        Script(script);
+        OptionsScreen();
+        ASSERT_FALSE(Quitting());
+        const Preferences &p = game.preferences;
+        EXPECT_EQ(p.musicVolume, c.expect.musicVolume);
+        EXPECT_EQ(p.soundVolume, c.expect.soundVolume);
+        EXPECT_EQ(p.difficulty, c.expect.difficulty);
+        EXPECT_EQ(p.scene, c.expect.scene);
+        EXPECT_EQ(SoundClip::MusicMaster(), p.musicVolume);
+        EXPECT_EQ(SoundClip::EffectsMaster(), p.soundVolume);
+        // Left by the keys before the click at the back button, or by that click.
+        if (c.leaves)
+            EXPECT_LT(records.back().frame, settled);
+        else
+            EXPECT_GE(records.back().frame, settled);
+        ReleaseJoystick(0);
+        StopSound(SoundGotBonus);
+    }
+    game.useGamepad = 0;
+    SoundClip::SetMasterVolumes(100, 80);
+}
+
+// The focus frame shows on the row it is on, and only there.
+TEST_F(FrontEnd, OptionsShowTheFocusOnItsRow) {
+    grabUntil = 40;
+    Script(
+        "20 key down DOWN\n20 key up DOWN\n22 key down DOWN\n22 key up DOWN\n50 key down ESCAPE\n51 key up ESCAPE\n");
+    OptionsScreen();
+    SaveShown("frontend_options_focus.png");
+    auto gold = [&](int x, int y) {
+        int rgb = shown.At(x, y);
+        return (rgb >> 16 & 255) > 200 && (rgb >> 8 & 255) > 150 && (rgb & 255) < 120;
+    };
+    EXPECT_TRUE(gold(400, 342)) << "no frame above difficulty";
+    EXPECT_TRUE(gold(206, 380)) << "no frame left of difficulty";
+    EXPECT_FALSE(gold(400, 158)) << "music still framed";
+    EXPECT_FALSE(gold(700, 510)) << "back framed";
+}

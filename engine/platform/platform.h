@@ -109,6 +109,10 @@ struct PlatformApi {
     // Pictures (TGA, JPEG, BMP, PNG, PCX, TIFF).
     bool (*DecodeImage)(const char *path, DecodedImage *out);
     void (*FreeImage)(DecodedImage *image);
+
+    // Input frames: keys, the left button and pad buttons pressed and let go before
+    // anything read them still read as down, until the frame that read them ends here.
+    void (*EndInputFrame)();
 };
 
 extern const PlatformApi *platform;  // set once, before anything else runs

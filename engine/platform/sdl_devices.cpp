@@ -2,6 +2,7 @@
 // A pad SDL knows a mapping for is read as a game controller, so its face
 // buttons and sticks sit where the player expects; anything else is read raw.
 #include "platform/sdl_internal.h"
+#include "platform/taps.h"
 
 #include <dlfcn.h>
 
@@ -14,9 +15,28 @@ namespace {
 struct Stick {
     SDL_GameController *controller = nullptr;
     SDL_Joystick *joystick = nullptr;
+    ButtonTaps taps;
 };
 
 Stick sticks[2];
+
+// A controller's buttons in the order the engine numbers them (button 1 = A).
+const SDL_GameControllerButton kButtonOrder[] = {
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+};
+constexpr int kButtonOrderCount = sizeof kButtonOrder / sizeof kButtonOrder[0];
+
+SDL_JoystickID InstanceOf(const Stick &s) {
+    SDL_Joystick *j = s.controller ? SDL_GameControllerGetJoystick(s.controller) : s.joystick;
+    return j ? SDL_JoystickInstanceID(j) : -1;
+}
 
 SDL_AudioDeviceID audioDevice = 0;
 AudioMixCallback mixCallback = nullptr;
@@ -94,7 +114,26 @@ void SdlCloseJoystick(int index) {
     Stick &s = sticks[index];
     if (s.controller) SDL_GameControllerClose(s.controller);
     if (s.joystick) SDL_JoystickClose(s.joystick);
-    s = Stick();
+    s.controller = nullptr;
+    s.joystick = nullptr;
+    s.taps.latch.Clear();
+}
+
+// A controller speaks through both its own events and its joystick's: each
+// stick listens to the one it is read by.
+void SdlNoteJoystickPress(const SDL_Event &e) {
+    for (Stick &s : sticks) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN && s.controller && e.cbutton.which == InstanceOf(s)) {
+            for (int i = 0; i < kButtonOrderCount; i++)
+                if (e.cbutton.button == kButtonOrder[i]) s.taps.latch.Press(i);
+        }
+        if (e.type == SDL_JOYBUTTONDOWN && s.joystick && e.jbutton.which == InstanceOf(s))
+            s.taps.latch.Press(e.jbutton.button);
+    }
+}
+
+void SdlEndJoystickFrame() {
+    for (Stick &s : sticks) s.taps.latch.EndFrame();
 }
 
 void SdlCloseAllJoysticks() {
@@ -117,18 +156,9 @@ JoystickReading SdlReadJoystick(int index) {
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) r.x = 65535;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) r.y = 0;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) r.y = 65535;
-        static const SDL_GameControllerButton order[] = {
-            SDL_CONTROLLER_BUTTON_A,
-            SDL_CONTROLLER_BUTTON_B,
-            SDL_CONTROLLER_BUTTON_X,
-            SDL_CONTROLLER_BUTTON_Y,
-            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-            SDL_CONTROLLER_BUTTON_BACK,
-            SDL_CONTROLLER_BUTTON_START,
-        };
-        for (size_t i = 0; i < sizeof order / sizeof order[0]; i++)
-            if (SDL_GameControllerGetButton(c, order[i])) r.buttons |= 1u << i;
+        for (int i = 0; i < kButtonOrderCount; i++)
+            if (SDL_GameControllerGetButton(c, kButtonOrder[i])) r.buttons |= 1u << i;
+        r.buttons = s.taps.Down(r.buttons);
         r.ok = true;
         return r;
     }
@@ -142,6 +172,7 @@ JoystickReading SdlReadJoystick(int index) {
         int buttons = SDL_JoystickNumButtons(s.joystick);
         for (int i = 0; i < buttons && i < 32; i++)
             if (SDL_JoystickGetButton(s.joystick, i)) r.buttons |= 1u << i;
+        r.buttons = s.taps.Down(r.buttons);
         r.ok = true;
     }
     return r;

@@ -44,6 +44,8 @@ bool SdlOpenJoystick(int index);
 void SdlCloseJoystick(int index);
 void SdlCloseAllJoysticks();
 JoystickReading SdlReadJoystick(int index);
+void SdlNoteJoystickPress(const SDL_Event &e);  // a pad button's press, for taps shorter than a frame
+void SdlEndJoystickFrame();
 bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate);
 void SdlCloseAudio();
 void SdlLockAudio();
