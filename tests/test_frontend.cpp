@@ -569,3 +569,42 @@ TEST_F(FrontEnd, OptionsShowTheFocusOnItsRow) {
     EXPECT_FALSE(gold(400, 158)) << "music still framed";
     EXPECT_FALSE(gold(700, 510)) << "back framed";
 }
+
+// A key or button pressed and let go within one frame is taken by every menu.
+TEST_F(FrontEnd, EveryMenuTakesATapShorterThanAFrame) {
+    enum Screen { Title, Options, Ways };
+    struct Case {
+        const char *what;
+        Screen screen;
+        const char *script;  // the tap, then a way out in case it is lost
+        bool escaped;        // the way choice was left with Escape
+    };
+    const Case cases[] = {
+        {"title: Return on quit", Title, "60 key down RETURN\n60 key up RETURN\n", false},
+        {"title: Space on quit", Title, "60 key down SPACE\n60 key up SPACE\n", false},
+        {"title: a click on quit", Title, "50 mouse 400 540\n60 button down\n60 button up\n", false},
+        {"title: pad button 1", Title, "60 joy 0 button 1 down\n60 joy 0 button 1 up\n", false},
+        {"options: Escape", Options, "30 key down ESCAPE\n30 key up ESCAPE\n", false},
+        {"options: a click on Back", Options, "20 mouse 700 550\n30 button down\n30 button up\n", false},
+        {"ways: Return", Ways, "30 key down RETURN\n30 key up RETURN\n", false},
+        {"ways: a click", Ways, "30 button down\n30 button up\n", false},
+        {"ways: Escape", Ways, "30 key down ESCAPE\n30 key up ESCAPE\n", true},
+    };
+    game.useGamepad = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        game.menuChoice = 3;
+        HeadlessSetJoystick(0, true, 32768, 32768, 0);
+        ASSERT_TRUE(CaptureJoystick(0));
+        Script(std::string(c.script) + "200 close\n");
+        bool escaped = false;
+        if (c.screen == Title) TitleMenu();
+        if (c.screen == Options) OptionsScreen();
+        if (c.screen == Ways) escaped = WayChoiceScreen();
+        EXPECT_FALSE(Quitting()) << "the tap was lost";
+        EXPECT_EQ(escaped, c.escaped);
+        EXPECT_EQ(game.menuChoice, 3);
+        ReleaseJoystick(0);
+    }
+    game.useGamepad = 0;
+}
