@@ -483,6 +483,10 @@ bool DrawsPictureTexelForPixel() { return win.framebuffer != 0 || win.directOneT
 
 bool IsWindowOpen() { return platform && platform->HasWindow(); }
 
+void HideWindow() {
+    if (platform && platform->HideWindow) platform->HideWindow();
+}
+
 PictureRect GetPictureRect() {
     int w = 0, h = 0;
     if (platform && platform->HasWindow()) platform->GetWindowSize(&w, &h);

@@ -268,6 +268,7 @@ static void Trace(const char *line) {
 
 // Frames always go through the offscreen picture here, as tests expect.
 static bool SwapKeepsBackBuffer() { return false; }
+static void HideWindow() {}  // nobody sees it anyway
 
 static const PlatformApi headlessApi = {
     .name = "headless",
@@ -315,6 +316,7 @@ static const PlatformApi headlessApi = {
     .DecodeImage = CommonDecodeImage,
     .FreeImage = CommonFreeImage,
     .EndInputFrame = EndInputFrame,
+    .HideWindow = HideWindow,
 };
 
 const PlatformApi *HeadlessPlatform() { return &headlessApi; }

@@ -113,6 +113,10 @@ struct PlatformApi {
     // Input frames: keys, the left button and pad buttons pressed and let go before
     // anything read them still read as down, until the frame that read them ends here.
     void (*EndInputFrame)();
+
+    // Takes the window off the screen at once, context and all kept: what is left
+    // of the teardown then goes on unseen.
+    void (*HideWindow)();
 };
 
 extern const PlatformApi *platform;  // set once, before anything else runs

@@ -22,6 +22,7 @@ void SdlFail(const char *what);  // lastError = what + SDL's own reason
 WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *title, const char *iconPath);
 void SdlCloseWindow();
 bool SdlHasWindow();
+void SdlHideWindow();
 void SdlSwapBuffers();
 void SdlRepeatFrame();
 bool SdlSwapKeepsBackBuffer();

@@ -318,6 +318,7 @@ const PlatformApi sdlApi = {
     .DecodeImage = CommonDecodeImage,
     .FreeImage = CommonFreeImage,
     .EndInputFrame = EndInputFrame,
+    .HideWindow = SdlHideWindow,
 };
 
 }  // namespace
