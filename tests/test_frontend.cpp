@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,16 +204,42 @@ TEST_F(FrontEnd, TitleHoverAndClickMeasureTheMouse20PixelsHigher) {
     EXPECT_FALSE(At(139).cursorVisible);
 }
 
-TEST_F(FrontEnd, TitleShowsTheHighlightedEntryAndDimsTheOthers) {
+// Contrast of two sRGB grey levels, 0..255, as the accessibility guidelines count it.
+double Contrast(int a, int b) {
+    auto linear = [](int v) {
+        double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    double la = linear(a), lb = linear(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How many pixels of a rectangle are near a colour (each channel within 40).
+int Near(const ShownFrame &f, int x1, int y1, int x2, int y2, int rgb) {
+    int n = 0;
+    for (int y = y1; y < y2; y++)
+        for (int x = x1; x < x2; x++) {
+            int p = f.At(x, y), close = 1;
+            for (int s = 0; s < 24; s += 8) close &= std::abs((p >> s & 255) - (rgb >> s & 255)) <= 40;
+            n += close;
+        }
+    return n;
+}
+
+TEST_F(FrontEnd, TitleEntriesAllReadAndTheChosenOneIsMarked) {
     game.menuChoice = 2;
     grabUntil = 55;
     Script("60 close\n");
     TitleMenu();
     SaveShown("frontend_title.png");
-    // The strip's rows: Play 450..487, Options 488..515, Quit 516..546.
-    EXPECT_LT(Darkest(shown, 344, 488, 456, 516), 90);
-    EXPECT_GT(Darkest(shown, 344, 450, 456, 487), 170);
-    EXPECT_GT(Darkest(shown, 344, 517, 456, 546), 150);
+    // The strip's rows: Play 450..487, Options 488..515, Quit 516..546; white behind.
+    for (int y : {450, 488, 517}) EXPECT_GE(Contrast(Darkest(shown, 344, y, 456, y + 28), 255), 4.5) << "row " << y;
+    // Bars left and right of the chosen entry only.
+    const int bar = 0x1a3aa0;
+    EXPECT_GT(Near(shown, 328, 494, 338, 512, bar), 60);
+    EXPECT_GT(Near(shown, 464, 494, 472, 512, bar), 60);
+    EXPECT_EQ(Near(shown, 328, 456, 338, 484, bar), 0);
+    EXPECT_EQ(Near(shown, 328, 522, 338, 544, bar), 0);
 }
 
 // A still title keeps its picture instead of drawing it anew every frame; a key
@@ -227,9 +254,9 @@ TEST_F(FrontEnd, TitleHoldingStillKeepsItsPictureUntilSomethingChanges) {
     EXPECT_TRUE(repeated(70));
     EXPECT_FALSE(repeated(80)) << "the pointer moved";
     EXPECT_TRUE(repeated(90));
-    // The kept picture is the one drawn last: Options lit, the pointer at its place.
-    EXPECT_LT(Darkest(shown, 344, 488, 456, 516), 90);
-    EXPECT_GT(Darkest(shown, 344, 450, 456, 487), 170);
+    // The kept picture is the one drawn last: Options marked, the pointer at its place.
+    EXPECT_GT(Near(shown, 328, 494, 338, 512, 0x1a3aa0), 60);
+    EXPECT_EQ(Near(shown, 328, 456, 338, 484, 0x1a3aa0), 0);
     EXPECT_LT(Darkest(shown, 100, 400, 116, 420), 128) << "no pointer where it moved to";
     SaveShown("frontend_title_still.png");
 }
@@ -428,6 +455,11 @@ TEST_F(FrontEnd, WayChoiceCoversTheTextsOfTheOtherWays) {
             for (int dx = -40; dx <= 40; dx += 10) black &= shown.At(boxCentres[box][0] + dx, boxCentres[box][1]) == 0;
             EXPECT_EQ(black, box + 1 != way) << "box " << box + 1;
         }
+        // The chosen card alone has its frame, left of it.
+        const int cardLeft[3] = {4, 251, 547};
+        for (int card = 0; card < 3; card++)
+            EXPECT_EQ(Near(shown, cardLeft[card] - 2, 200, cardLeft[card] + 1, 300, 0xffc733) > 80, card + 1 == way)
+                << "card " << card + 1;
     }
 }
 

@@ -70,11 +70,14 @@ struct MenuEntry {
     float dimAlpha;        // when not highlighted
     int hoverY1, hoverY2;  // hover band, in menu coordinates (mouse y - 20)
 };
+// Dimmed entries still read against the white: dark blue on white stays above
+// 4.5 : 1 from this alpha on. The chosen one is marked by bars on both sides.
 const MenuEntry kMenuEntries[3] = {
-    {0, 37, 450, 0.1f, 437, 464},
-    {38, 65, 488, 0.25f, 463, 493},
-    {66, 96, 516, 0.25f, 492, 525},
+    {0, 37, 450, 0.9f, 437, 464},
+    {38, 65, 488, 0.9f, 463, 493},
+    {66, 96, 516, 0.9f, 492, 525},
 };
+constexpr float kChosenBar[3] = {0.1f, 0.23f, 0.63f};  // the logo's deep blue
 constexpr int16_t kMenuX = 344;
 constexpr int kMenuYOffset = 20;  // the menu's mouse y sits 20 pixels above the pointer's
 
@@ -87,8 +90,13 @@ void DrawTitle(const TitlePictures &p, float g, bool showEntries) {
     if (!showEntries) return;
     for (int i = 0; i < 3; i++) {
         const MenuEntry &e = kMenuEntries[i];
-        float alpha = game.menuChoice == i + 1 ? 1 : e.dimAlpha;
-        p.strip->BlitAlphaFx(0, e.y1, 112, e.y2, kMenuX, e.y, 0, 1, alpha, false, false);
+        bool chosen = game.menuChoice == i + 1;
+        p.strip->BlitAlphaFx(0, e.y1, 112, e.y2, kMenuX, e.y, 0, 1, chosen ? 1 : e.dimAlpha, false, false);
+        if (!chosen) continue;
+        float top = e.y + 6, bottom = e.y + (e.y2 - e.y1) - 4;
+        const float *k = kChosenBar;
+        Picture::DrawRect(kMenuX - 14, top, kMenuX - 8, bottom, k[0], k[1], k[2], 1);
+        Picture::DrawRect(kMenuX + 120, top, kMenuX + 126, bottom, k[0], k[1], k[2], 1);
     }
     float mw = p.maker->GetImageWidth(), mh = p.maker->GetImageHeight();
     p.maker->Blit(0, 0, mw, mh, static_cast<int16_t>(800 - TruncToInt(mw)), static_cast<int16_t>(600 - TruncToInt(mh)),
@@ -171,9 +179,8 @@ struct OptionsFocus {
     bool up = true, down = true, left = true, right = true, select = true, escape = true, pad = true;
 };
 
-void DrawFocusFrame(int row) {
-    const CoverRect &c = kOptionsRowFrames[row];
-    const float *k = kFocusColour;
+// A frame three pixels wide whose alpha falls off outwards, a little glow.
+void DrawGlowFrame(const CoverRect &c, const float *k) {
     for (float w = 0; w < 3; w++) {
         float a = 1 - w * 0.3f;  // a soft edge outwards
         Picture::DrawRect(c.x1 - w, c.y1 - w, c.x2 + w, c.y1 - w + 1, k[0], k[1], k[2], a);
@@ -182,6 +189,8 @@ void DrawFocusFrame(int row) {
         Picture::DrawRect(c.x2 + w - 1, c.y1 - w, c.x2 + w, c.y2 + w, k[0], k[1], k[2], a);
     }
 }
+
+void DrawFocusFrame(int row) { DrawGlowFrame(kOptionsRowFrames[row], kFocusColour); }
 
 // To the next multiple of 5 that way, so the keys land on round values whatever a click left.
 int16_t StepVolume(int16_t volume, int step) {
@@ -289,6 +298,8 @@ void FreeWayResources(WayResources *r) {
 
 const CoverRect kWayTexts[3] = {{27, 494, 212, 588}, {323, 495, 498, 573}, {563, 493, 790, 573}};
 const int kScoreX[3] = {117, 366, 663};
+// The cards of the ways picture, a few pixels out, for the frame on the chosen one.
+const CoverRect kWayCards[3] = {{4, 30, 244, 480}, {251, 30, 539, 480}, {547, 30, 796, 480}};
 
 void DrawDarkWays(Picture *dark, float t) { dark->BlitAlphaFx(0, 0, 800, 600, 0, 0, 0, 2 - t, t, false, false); }
 
@@ -305,6 +316,7 @@ void DrawWays(const WayResources &r) {
         const CoverRect &c = kWayTexts[way];
         Picture::DrawRect(c.x1, c.y1, c.x2, c.y2, 0, 0, 0, 1);
     }
+    if (prefs.way >= 1 && prefs.way <= 3) DrawGlowFrame(kWayCards[prefs.way - 1], kFocusColour);
 }
 
 void StepWay(int step) {
