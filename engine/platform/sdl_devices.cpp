@@ -5,6 +5,8 @@
 #include "platform/taps.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -92,6 +94,62 @@ void SayNoDevice() {
 
 }  // namespace
 
+// --- the test pad ------------------------------------------------------------
+// For the end-to-end runs only: with TALVANE_TEST_PAD=FILE a virtual pad is plugged
+// in at start-up and driven by the lines a test appends to FILE ("axis N VALUE",
+// "button N 0|1", SDL's numbering and range). Each change is handed to SDL on its
+// own update, so a press and its release in one read still make a tap. Without
+// the variable nothing here runs.
+namespace {
+
+int testPadFile = -1;
+int testPadDevice = -1;
+SDL_Joystick *testPad = nullptr;
+std::string testPadPending;
+
+void ApplyTestPadLine(const std::string &line) {
+    int n = 0, value = 0;
+    if (sscanf(line.c_str(), "axis %d %d", &n, &value) == 2)
+        SDL_JoystickSetVirtualAxis(testPad, n, static_cast<Sint16>(value));
+    else if (sscanf(line.c_str(), "button %d %d", &n, &value) == 2)
+        SDL_JoystickSetVirtualButton(testPad, n, static_cast<Uint8>(value != 0));
+    else
+        return;
+    SDL_JoystickUpdate();
+}
+
+void PumpTestPad() {
+    if (testPadFile < 0 || !testPad) return;
+    char chunk[512];
+    for (ssize_t got; (got = read(testPadFile, chunk, sizeof chunk)) > 0;) testPadPending.append(chunk, got);
+    for (size_t end; (end = testPadPending.find('\n')) != std::string::npos;) {
+        ApplyTestPadLine(testPadPending.substr(0, end));
+        testPadPending.erase(0, end + 1);
+    }
+}
+
+}  // namespace
+
+void SdlAttachTestPad() {
+    const char *path = SDL_getenv("TALVANE_TEST_PAD");
+    if (!path || !*path) return;
+    testPadFile = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    testPadDevice = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8, 0);
+    // Held open here, so it stays plugged in whatever the game opens and closes.
+    if (testPadDevice >= 0) testPad = SDL_JoystickOpen(testPadDevice);
+    if (testPadFile < 0 || !testPad) fprintf(stderr, "%s: no test pad: %s\n", program_invocation_short_name, path);
+}
+
+void SdlDetachTestPad() {
+    if (testPad) SDL_JoystickClose(testPad);
+    if (testPadDevice >= 0) SDL_JoystickDetachVirtual(testPadDevice);
+    if (testPadFile >= 0) close(testPadFile);
+    testPad = nullptr;
+    testPadDevice = testPadFile = -1;
+}
+
+void SdlPumpTestPad() { PumpTestPad(); }
+
 bool SdlOpenJoystick(int index) {
     if (index < 0 || index > 1) return false;
     SdlCloseJoystick(index);
@@ -142,6 +200,7 @@ void SdlCloseAllJoysticks() {
 }
 
 JoystickReading SdlReadJoystick(int index) {
+    PumpTestPad();
     JoystickReading r;
     if (index < 0 || index > 1) return r;
     Stick &s = sticks[index];

@@ -47,6 +47,9 @@ void SdlCloseAllJoysticks();
 JoystickReading SdlReadJoystick(int index);
 void SdlNoteJoystickPress(const SDL_Event &e);  // a pad button's press, for taps shorter than a frame
 void SdlEndJoystickFrame();
+void SdlAttachTestPad();  // only with TALVANE_TEST_PAD set: a virtual pad the test drives
+void SdlDetachTestPad();
+void SdlPumpTestPad();
 bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate);
 void SdlCloseAudio();
 void SdlLockAudio();

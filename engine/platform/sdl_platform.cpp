@@ -89,6 +89,7 @@ bool Init() {
     keyTaps.Clear();
     buttonTaps.Clear();
     SDL_AddEventWatch(NotePress, nullptr);
+    SdlAttachTestPad();
     return true;
 }
 
@@ -96,6 +97,7 @@ void Shutdown() {
     SDL_DelEventWatch(NotePress, nullptr);
     SdlCloseAudio();
     SdlCloseAllJoysticks();
+    SdlDetachTestPad();
     SdlCloseWindow();
     SDL_Quit();
 }
@@ -165,6 +167,7 @@ bool Translate(const SDL_Event &e, PlatformEvent *ev) {
 }
 
 bool PollEvent(PlatformEvent *ev) {
+    SdlPumpTestPad();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (Translate(e, ev)) return true;
