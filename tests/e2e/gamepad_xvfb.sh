@@ -41,9 +41,9 @@ find_window() {
   done
   return 1
 }
-# One change of the pad, then time for a few frames to see it.
-send() { echo "$*" >>"$pad"; sleep 0.2; }
-tap() { echo "button $1 1" >>"$pad"; echo "button $1 0" >>"$pad"; sleep 0.3; }   # within one frame
+# One change of the pad, then time for a few frames to see it, even on a busy machine.
+send() { echo "$*" >>"$pad"; sleep 0.5; }
+tap() { echo "button $1 1" >>"$pad"; echo "button $1 0" >>"$pad"; sleep 0.5; }   # within one frame
 push() { send "axis $1 $2"; send "axis $1 0"; }
 
 : >"$pad"
