@@ -86,6 +86,9 @@ grep -q "no test pad" "$work/game.log" && fail "the virtual pad was not plugged 
 exit 0
 INSIDE
 
+# The desktop's libraries (the GL driver, D-Bus) keep allocations to the end of
+# the process; leaks of our own code are the unit tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" || exit 1
 
 prefs=$(find "$work" -name preferences.raw | head -n 1)
