@@ -1,5 +1,6 @@
 // Polled input. Keys are tested against the back end's live key state, which the
-// window's event pump keeps fresh; nothing is queued or latched here.
+// window's event pump keeps fresh; the back end also holds a press let go before
+// anything looked, for the rest of that frame (platform/taps.h).
 #include "input.h"
 
 #include "graphic.h"
@@ -189,10 +190,12 @@ bool IsKeyDown(uint8_t id) {
 
 namespace {
 
-// Pumps the window and sleeps about 1 ms a pass, so a wait costs no core.
+// Pumps the window and sleeps about 1 ms a pass, so a wait costs no core. Each
+// pass is an input frame of its own: the tap that began the wait reads once.
 template <typename Held>
 void WaitOut(Held held) {
     for (;;) {
+        if (platform && platform->EndInputFrame) platform->EndInputFrame();
         ProcessEvents();
         if (!held() || IsQuitRequested()) return;
         if (platform) platform->Delay(1);

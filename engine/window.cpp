@@ -421,6 +421,7 @@ void EndFrame(bool repeat, bool waitWhileInactive, bool resetView) {
     else
         platform->RepeatFrame();
     if (resetView) Picture::ResetView();
+    if (platform->EndInputFrame) platform->EndInputFrame();
     ProcessEvents();
     WaitForFramePeriod(t0);
     win.lastFlip = GetMilliseconds();
@@ -481,6 +482,10 @@ bool HasRectangleTextures() { return win.rectangleTextures; }
 bool DrawsPictureTexelForPixel() { return win.framebuffer != 0 || win.directOneToOne; }
 
 bool IsWindowOpen() { return platform && platform->HasWindow(); }
+
+void HideWindow() {
+    if (platform && platform->HideWindow) platform->HideWindow();
+}
 
 PictureRect GetPictureRect() {
     int w = 0, h = 0;

@@ -30,6 +30,7 @@ void SetFullScreen(bool fullScreen);
 bool ProbeAcceleration();  // false: only a slow software renderer
 bool HasRectangleTextures();
 bool IsWindowOpen();               // a window exists (not just a context)
+void HideWindow();                 // off the screen at once; it and its context stay until deleted
 bool DrawsPictureTexelForPixel();  // frames go into the offscreen picture, unscaled
 
 // Where the 800 x 600 picture sits inside the window, in window coordinates;

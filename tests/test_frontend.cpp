@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,16 +204,42 @@ TEST_F(FrontEnd, TitleHoverAndClickMeasureTheMouse20PixelsHigher) {
     EXPECT_FALSE(At(139).cursorVisible);
 }
 
-TEST_F(FrontEnd, TitleShowsTheHighlightedEntryAndDimsTheOthers) {
+// Contrast of two sRGB grey levels, 0..255, as the accessibility guidelines count it.
+double Contrast(int a, int b) {
+    auto linear = [](int v) {
+        double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    double la = linear(a), lb = linear(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How many pixels of a rectangle are near a colour (each channel within 40).
+int Near(const ShownFrame &f, int x1, int y1, int x2, int y2, int rgb) {
+    int n = 0;
+    for (int y = y1; y < y2; y++)
+        for (int x = x1; x < x2; x++) {
+            int p = f.At(x, y), close = 1;
+            for (int s = 0; s < 24; s += 8) close &= std::abs((p >> s & 255) - (rgb >> s & 255)) <= 40;
+            n += close;
+        }
+    return n;
+}
+
+TEST_F(FrontEnd, TitleEntriesAllReadAndTheChosenOneIsMarked) {
     game.menuChoice = 2;
     grabUntil = 55;
     Script("60 close\n");
     TitleMenu();
     SaveShown("frontend_title.png");
-    // The strip's rows: Play 450..487, Options 488..515, Quit 516..546.
-    EXPECT_LT(Darkest(shown, 344, 488, 456, 516), 90);
-    EXPECT_GT(Darkest(shown, 344, 450, 456, 487), 170);
-    EXPECT_GT(Darkest(shown, 344, 517, 456, 546), 150);
+    // The strip's rows: Play 450..487, Options 488..515, Quit 516..546; white behind.
+    for (int y : {450, 488, 517}) EXPECT_GE(Contrast(Darkest(shown, 344, y, 456, y + 28), 255), 4.5) << "row " << y;
+    // Bars left and right of the chosen entry only.
+    const int bar = 0x1a3aa0;
+    EXPECT_GT(Near(shown, 328, 494, 338, 512, bar), 60);
+    EXPECT_GT(Near(shown, 464, 494, 472, 512, bar), 60);
+    EXPECT_EQ(Near(shown, 328, 456, 338, 484, bar), 0);
+    EXPECT_EQ(Near(shown, 328, 522, 338, 544, bar), 0);
 }
 
 // A still title keeps its picture instead of drawing it anew every frame; a key
@@ -227,9 +254,9 @@ TEST_F(FrontEnd, TitleHoldingStillKeepsItsPictureUntilSomethingChanges) {
     EXPECT_TRUE(repeated(70));
     EXPECT_FALSE(repeated(80)) << "the pointer moved";
     EXPECT_TRUE(repeated(90));
-    // The kept picture is the one drawn last: Options lit, the pointer at its place.
-    EXPECT_LT(Darkest(shown, 344, 488, 456, 516), 90);
-    EXPECT_GT(Darkest(shown, 344, 450, 456, 487), 170);
+    // The kept picture is the one drawn last: Options marked, the pointer at its place.
+    EXPECT_GT(Near(shown, 328, 494, 338, 512, 0x1a3aa0), 60);
+    EXPECT_EQ(Near(shown, 328, 456, 338, 484, 0x1a3aa0), 0);
     EXPECT_LT(Darkest(shown, 100, 400, 116, 420), 128) << "no pointer where it moved to";
     SaveShown("frontend_title_still.png");
 }
@@ -428,6 +455,11 @@ TEST_F(FrontEnd, WayChoiceCoversTheTextsOfTheOtherWays) {
             for (int dx = -40; dx <= 40; dx += 10) black &= shown.At(boxCentres[box][0] + dx, boxCentres[box][1]) == 0;
             EXPECT_EQ(black, box + 1 != way) << "box " << box + 1;
         }
+        // The chosen card alone has its frame, left of it.
+        const int cardLeft[3] = {4, 251, 547};
+        for (int card = 0; card < 3; card++)
+            EXPECT_EQ(Near(shown, cardLeft[card] - 2, 200, cardLeft[card] + 1, 300, 0xffc733) > 80, card + 1 == way)
+                << "card " << card + 1;
     }
 }
 
@@ -463,4 +495,148 @@ TEST_F(FrontEnd, RunFrontEndKeepsTheLevelFontUntilFreed) {
     EXPECT_GT(game.levelFont->MeasureText("Level", 0), 0);
     FreeFrontEnd();
     EXPECT_EQ(game.levelFont, nullptr);
+}
+
+// The options by keyboard and pad: each row is reached by Up and Down from music
+// and changed by Left and Right; taps shorter than a frame count, as in all menus.
+TEST_F(FrontEnd, OptionsByKeysAndPadWriteThePreferences) {
+    struct Case {
+        const char *what;
+        const char *keys;  // after the zoom, one a line: "KEY" tapped within a frame, or "joy ..."
+        Preferences start, expect;
+        bool leaves;  // the keys alone leave the screen
+    };
+    Preferences d;  // music 100, sound 80, difficulty 2, scene 1
+    auto with = [](Preferences p, int16_t Preferences::*field, int16_t v) {
+        p.*field = v;
+        return p;
+    };
+    Preferences music49 = with(d, &Preferences::musicVolume, 49);
+    const Case cases[] = {
+        {"music down a step", "LEFT", d, with(d, &Preferences::musicVolume, 95), false},
+        {"music up from 95 snaps to 100", "LEFT RIGHT", d, d, false},
+        {"music to the next multiple of 5", "LEFT", music49, with(d, &Preferences::musicVolume, 45), false},
+        {"and up", "RIGHT", music49, with(d, &Preferences::musicVolume, 50), false},
+        {"music holds at 100", "RIGHT", d, d, false},
+        {"sound", "DOWN LEFT LEFT", d, with(d, &Preferences::soundVolume, 70), false},
+        {"sound to 0 holds there",
+         "DOWN LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT LEFT", d,
+         with(d, &Preferences::soundVolume, 0), false},
+        {"difficulty easy", "DOWN DOWN LEFT LEFT", d, with(d, &Preferences::difficulty, 1), false},
+        {"difficulty hard", "DOWN DOWN RIGHT", d, with(d, &Preferences::difficulty, 3), false},
+        {"scene 2 and back", "DOWN DOWN DOWN RIGHT", d, with(d, &Preferences::scene, 2), false},
+        {"scene 1", "UP UP LEFT", with(d, &Preferences::scene, 2), d, false},
+        {"Up from music wraps to Back, Return leaves", "UP RETURN", d, d, true},
+        {"Space on Back leaves", "DOWN DOWN DOWN DOWN SPACE", d, d, true},
+        {"Return elsewhere stays", "RETURN SPACE", d, d, false},
+        {"Escape anywhere leaves", "DOWN ESCAPE", d, d, true},
+        {"Left and Right on Back change nothing", "UP LEFT RIGHT", d, d, false},
+        {"pad: down, left", "joy 0 axis y 65535;joy 0 axis y 32768;joy 0 axis x 0;joy 0 axis x 32768", d,
+         with(d, &Preferences::soundVolume, 75), false},
+        {"pad: up to Back, button 1", "joy 0 axis y 0;joy 0 axis y 32768;joy 0 button 1 down;joy 0 button 1 up", d, d,
+         true},
+        {"pad: button 2 on music stays", "joy 0 button 2 down;joy 0 button 2 up", d, d, false},
+    };
+    game.useGamepad = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        game.preferences = c.start;
+        SoundClip::SetMasterVolumes(c.start.musicVolume, c.start.soundVolume);
+        HeadlessSetJoystick(0, true, 32768, 32768, 0);
+        ASSERT_TRUE(CaptureJoystick(0));
+        // One input a frame from frame 20 on, each down and up within its frame.
+        std::string script;
+        int frame = 20;
+        std::string keys = c.keys;
+        bool pad = keys.rfind("joy", 0) == 0;
+        std::istringstream in(keys);
+        std::vector<std::string> items;
+        for (std::string item; pad ? bool(std::getline(in, item, ';')) : bool(in >> item);) items.push_back(item);
+        for (const std::string &item : items) {
+            if (pad)
+                script += std::to_string(frame) + " " + item + "\n";
+            else
+                script += std::to_string(frame) + " key down " + item + "\n" + std::to_string(frame) + " key up " +
+                          item + "\n";
+            frame += 2;
+        }
+        int settled = frame + 5;
+        script += std::to_string(settled) + " mouse 700 550\n" + std::to_string(settled + 1) + " button down\n" +
+                  std::to_string(settled + 3) + " button up\n";
+        Script(script);
+        OptionsScreen();
+        ASSERT_FALSE(Quitting());
+        const Preferences &p = game.preferences;
+        EXPECT_EQ(p.musicVolume, c.expect.musicVolume);
+        EXPECT_EQ(p.soundVolume, c.expect.soundVolume);
+        EXPECT_EQ(p.difficulty, c.expect.difficulty);
+        EXPECT_EQ(p.scene, c.expect.scene);
+        EXPECT_EQ(SoundClip::MusicMaster(), p.musicVolume);
+        EXPECT_EQ(SoundClip::EffectsMaster(), p.soundVolume);
+        // Left by the keys before the click at the back button, or by that click.
+        if (c.leaves)
+            EXPECT_LT(records.back().frame, settled);
+        else
+            EXPECT_GE(records.back().frame, settled);
+        ReleaseJoystick(0);
+        StopSound(SoundGotBonus);
+    }
+    game.useGamepad = 0;
+    SoundClip::SetMasterVolumes(100, 80);
+}
+
+// The focus frame shows on the row it is on, and only there.
+TEST_F(FrontEnd, OptionsShowTheFocusOnItsRow) {
+    grabUntil = 40;
+    Script(
+        "20 key down DOWN\n20 key up DOWN\n22 key down DOWN\n22 key up DOWN\n50 key down ESCAPE\n51 key up ESCAPE\n");
+    OptionsScreen();
+    SaveShown("frontend_options_focus.png");
+    auto gold = [&](int x, int y) {
+        int rgb = shown.At(x, y);
+        return (rgb >> 16 & 255) > 200 && (rgb >> 8 & 255) > 150 && (rgb & 255) < 120;
+    };
+    EXPECT_TRUE(gold(400, 342)) << "no frame above difficulty";
+    EXPECT_TRUE(gold(206, 380)) << "no frame left of difficulty";
+    EXPECT_FALSE(gold(400, 158)) << "music still framed";
+    EXPECT_FALSE(gold(700, 510)) << "back framed";
+}
+
+// A key or button pressed and let go within one frame is taken by every menu.
+TEST_F(FrontEnd, EveryMenuTakesATapShorterThanAFrame) {
+    enum Screen { Title, Options, Ways };
+    struct Case {
+        const char *what;
+        Screen screen;
+        const char *script;  // the tap, then a way out in case it is lost
+        bool escaped;        // the way choice was left with Escape
+    };
+    const Case cases[] = {
+        {"title: Return on quit", Title, "60 key down RETURN\n60 key up RETURN\n", false},
+        {"title: Space on quit", Title, "60 key down SPACE\n60 key up SPACE\n", false},
+        {"title: a click on quit", Title, "50 mouse 400 540\n60 button down\n60 button up\n", false},
+        {"title: pad button 1", Title, "60 joy 0 button 1 down\n60 joy 0 button 1 up\n", false},
+        {"options: Escape", Options, "30 key down ESCAPE\n30 key up ESCAPE\n", false},
+        {"options: a click on Back", Options, "20 mouse 700 550\n30 button down\n30 button up\n", false},
+        {"ways: Return", Ways, "30 key down RETURN\n30 key up RETURN\n", false},
+        {"ways: a click", Ways, "30 button down\n30 button up\n", false},
+        {"ways: Escape", Ways, "30 key down ESCAPE\n30 key up ESCAPE\n", true},
+    };
+    game.useGamepad = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        game.menuChoice = 3;
+        HeadlessSetJoystick(0, true, 32768, 32768, 0);
+        ASSERT_TRUE(CaptureJoystick(0));
+        Script(std::string(c.script) + "200 close\n");
+        bool escaped = false;
+        if (c.screen == Title) TitleMenu();
+        if (c.screen == Options) OptionsScreen();
+        if (c.screen == Ways) escaped = WayChoiceScreen();
+        EXPECT_FALSE(Quitting()) << "the tap was lost";
+        EXPECT_EQ(escaped, c.escaped);
+        EXPECT_EQ(game.menuChoice, 3);
+        ReleaseJoystick(0);
+    }
+    game.useGamepad = 0;
 }

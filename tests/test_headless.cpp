@@ -149,6 +149,8 @@ TEST_F(Headless, AddedEventsJoinTheRestOfTheScript) {
     EXPECT_FALSE(KeyDown("LEFT")) << "the frame 1 event came again";
     HeadlessSetKey(HeadlessScancodeForName("LEFT"), true);
     Flip();
+    EXPECT_TRUE(KeyDown("LEFT")) << "pressed and let go before the read: a tap, read once";
+    platform->EndInputFrame();
     EXPECT_FALSE(KeyDown("LEFT")) << "the script's own event was lost";
     EXPECT_TRUE(KeyDown("SPACE"));
     Flip();

@@ -223,3 +223,53 @@ TEST(InputLetterbox, MouseMapsBackIntoThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a tap reads as, frame by frame: a step is "d" (pressed), "u" (let go),
+// "r" (read: the result goes to the record) or "|" (the frame ends).
+std::string Taps(const char *steps, void (*set)(bool down), bool (*read)()) {
+    std::string seen;
+    for (const char *s = steps; *s; s++) {
+        if (*s == 'd' || *s == 'u') set(*s == 'd');
+        if (*s == 'r') seen += read() ? '1' : '0';
+        if (*s == '|') platform->EndInputFrame();
+    }
+    return seen;
+}
+
+}  // namespace
+
+TEST_F(InputTest, APressLetGoBeforeTheReadReadsDownForThatFrameOnly) {
+    struct Case {
+        const char *what, *steps, *seen;
+    };
+    const Case cases[] = {
+        {"a tap reads down for the rest of the frame", "dur r|r", "110"},
+        {"a tap nobody read waits one frame", "du|r|r", "10"},
+        {"and no longer: a stale tap is gone", "du||r", "0"},
+        {"a held key reads up once let go", "drur|r", "100"},
+        {"two frames held, one press", "dr|r|ur", "110"},
+        {"pressed again after a read tap", "dur|dur|r", "110"},
+    };
+    struct Device {
+        const char *name;
+        void (*set)(bool down);
+        bool (*read)();
+    };
+    const Device devices[] = {
+        {"Space", [](bool d) { HeadlessSetKey(Hid("SPACE"), d); }, [] { return IsKeyDown(KeySpace); }},
+        {"left button", [](bool d) { HeadlessSetMouseButton(d); }, [] { return IsMouseButtonDown(); }},
+        {"pad button 3", [](bool d) { HeadlessSetJoystick(0, true, 32768, 32768, d ? 4 : 0); },
+         [] { return IsJoystickButtonDown(0, 4); }},
+    };
+    HeadlessSetJoystick(0, true, 32768, 32768, 0);
+    ASSERT_TRUE(CaptureJoystick(0));
+    for (const Device &d : devices)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(d.name) + ": " + c.what);
+            platform->EndInputFrame();
+            platform->EndInputFrame();  // nothing left from the case before
+            EXPECT_EQ(Taps(c.steps, d.set, d.read), c.seen);
+        }
+}

@@ -147,6 +147,39 @@ TEST_F(ShipTest, FireCadence) {
     }
 }
 
+// A press let go before the frame looked still fires, once: by key, mouse and pad.
+TEST_F(ShipTest, ATapShorterThanAFrameFiresOnce) {
+    struct Case {
+        const char *name;
+        void (*press)(bool down);
+    };
+    const Case cases[] = {
+        {"Space", [](bool down) { Key("SPACE", down); }},
+        {"left Control", [](bool down) { Key("LCTRL", down); }},
+        {"mouse button", [](bool down) { HeadlessSetMouseButton(down); }},
+        {"pad button 2", [](bool down) { HeadlessSetJoystick(0, true, 32768, 32768, down ? 2 : 0); }},
+    };
+    game.useGamepad = 1;
+    HeadlessSetJoystick(0, true, 32768, 32768, 0);
+    ASSERT_TRUE(CaptureJoystick(0));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ship->ResetShip(1);
+        ship->maxShots = 100;
+        std::vector<int> fired;
+        for (int f = 0; f < 8; f++) {
+            if (f == 3) c.press(true), c.press(false);
+            ship->shotCount = 0;
+            ship->UpdateControls();
+            if (LiveMainShots() > 0) fired.push_back(f);
+            ship->ClearShots();
+            FlipScreen(false, true);
+        }
+        EXPECT_EQ(fired, std::vector<int>{3});
+    }
+    ReleaseJoystick(0);
+}
+
 TEST_F(ShipTest, Way2KeepsTheShipAt486WhileWay1Follows) {
     struct Case {
         int16_t way;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/headless.h"
+#include "platform/taps.h"
 
 #include <atomic>
 #include <deque>
@@ -82,6 +83,9 @@ struct HeadlessState {
     int mouseX = 0, mouseY = 0;
     bool mouseDown = false;
     HeadlessJoystick joysticks[2];
+    TapLatch<kScancodeCount> keyTaps;
+    TapLatch<1> buttonTaps;
+    ButtonTaps joystickTaps[2];
     std::deque<PlatformEvent> events;
 
     std::vector<ScriptEvent> script;

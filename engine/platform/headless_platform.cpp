@@ -53,6 +53,7 @@ static uint64_t CounterFrequency() { return 1000; }
 static uint32_t Ticks() { return (uint32_t)headless.clockMs; }
 
 static void PlayAudioToClock();
+static void EndInputFrame();
 
 // Time passes only here, and always a little, so every wait loop moves on.
 static void Delay(uint32_t ms) {
@@ -104,7 +105,8 @@ static void PushQuit() { headless.events.push_back({PlatformEventType::Quit}); }
 
 static bool IsScancodeDown(int scancode) {
     HeadlessApplyScript();
-    return scancode >= 0 && scancode < kScancodeCount && headless.keys[scancode];
+    if (scancode < 0 || scancode >= kScancodeCount) return false;
+    return headless.keyTaps.Down(scancode, headless.keys[scancode]);
 }
 
 // US layout: HID usage 4 is A, 29 is Z.
@@ -117,7 +119,7 @@ static void GetMouse(int *x, int *y, bool *leftDown) {
     HeadlessApplyScript();
     if (x) *x = headless.mouseX;
     if (y) *y = headless.mouseY;
-    if (leftDown) *leftDown = headless.mouseDown;
+    if (leftDown) *leftDown = headless.buttonTaps.Down(0, headless.mouseDown);
 }
 
 static void WarpMouse(int x, int y) {
@@ -136,6 +138,7 @@ static bool OpenJoystick(int index) {
         return false;
     }
     headless.joysticks[index].opened = true;
+    headless.joystickTaps[index].latch.Clear();
     HeadlessNote("joystick " + std::to_string(index) + " opened");
     return true;
 }
@@ -155,7 +158,7 @@ static JoystickReading ReadJoystick(int index) {
     reading.ok = true;
     reading.x = joy.x;
     reading.y = joy.y;
-    reading.buttons = joy.buttons;
+    reading.buttons = headless.joystickTaps[index].Down(joy.buttons);
     return reading;
 }
 
@@ -283,6 +286,7 @@ static void Trace(const char *line) {
 
 // Frames always go through the offscreen picture here, as tests expect.
 static bool SwapKeepsBackBuffer() { return false; }
+static void HideWindow() {}  // nobody sees it anyway
 
 static const PlatformApi headlessApi = {
     .name = "headless",
@@ -340,6 +344,8 @@ static const PlatformApi headlessApi = {
     .UnlockFile = OsUnlockFile,
     .RemoveFile = OsRemoveFile,
     .RemoveTemporaries = OsRemoveTemporaries,
+    .EndInputFrame = EndInputFrame,
+    .HideWindow = HideWindow,
 };
 
 const PlatformApi *HeadlessPlatform() { return &headlessApi; }
@@ -380,7 +386,9 @@ bool HeadlessWindowFullScreen() { return headless.windowOpen && headless.fullScr
 bool HeadlessCursorVisible() { return headless.cursorVisible; }
 
 void HeadlessSetKey(int scancode, bool down) {
-    if (scancode >= 0 && scancode < kScancodeCount) headless.keys[scancode] = down;
+    if (scancode < 0 || scancode >= kScancodeCount) return;
+    if (down && !headless.keys[scancode]) headless.keyTaps.Press(scancode);
+    headless.keys[scancode] = down;
 }
 
 void HeadlessSetMouse(int x, int y) {
@@ -388,7 +396,24 @@ void HeadlessSetMouse(int x, int y) {
     headless.mouseY = y;
 }
 
-void HeadlessSetMouseButton(bool down) { headless.mouseDown = down; }
+void HeadlessSetMouseButton(bool down) {
+    if (down && !headless.mouseDown) headless.buttonTaps.Press(0);
+    headless.mouseDown = down;
+}
+
+// A press of each button newly down; what is let go just reads up. As with a
+// real pad, only an opened one reports its presses.
+static void NoteJoystickPresses(int index, uint32_t before, uint32_t after) {
+    if (!headless.joysticks[index].opened) return;
+    for (int i = 0; i < 32; i++)
+        if ((after >> i & 1u) && !(before >> i & 1u)) headless.joystickTaps[index].latch.Press(i);
+}
+
+static void EndInputFrame() {
+    headless.keyTaps.EndFrame();
+    headless.buttonTaps.EndFrame();
+    for (ButtonTaps &taps : headless.joystickTaps) taps.latch.EndFrame();
+}
 
 void HeadlessSetJoystick(int index, bool attached, uint16_t x, uint16_t y, uint32_t buttons) {
     if (index < 0 || index > 1) return;
@@ -396,6 +421,7 @@ void HeadlessSetJoystick(int index, bool attached, uint16_t x, uint16_t y, uint3
     joy.attached = attached;
     joy.x = x;
     joy.y = y;
+    NoteJoystickPresses(index, joy.buttons, buttons);
     joy.buttons = buttons;
     if (!attached) joy.opened = false;  // an unplugged device must be opened again
 }

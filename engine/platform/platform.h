@@ -128,12 +128,19 @@ struct PlatformApi {
     bool (*FileExists)(const char *path);     // anything at all is there, links followed
     bool (*FindInFolder)(const char *folder, const char *name, char *out, int size);  // an entry equal ignoring case
     bool (*MakeFolder)(const char *path);                                // owner only; true: a folder is there now
-    FileRead (*ReadRegularFile)(const char *path, void *out, int size);  // never blocks, never follows a link
+    FileRead (*ReadRegularFile)(const char *path, void *out, int size);  // never blocks; only a regular file is read
     int (*ReplaceFile)(const char *path, const void *data, int size);    // 0, or errno; the old file kept on failure
     int (*LockFile)(const char *path, uint32_t waitMs);                  // advisory, exclusive; -1: not taken in time
     void (*UnlockFile)(int lock);
     bool (*RemoveFile)(const char *path);
     void (*RemoveTemporaries)(const char *path);  // those ReplaceFile left for path when a run was killed mid-save
+    // Input frames: keys, the left button and pad buttons pressed and let go before
+    // anything read them still read as down, until the frame that read them ends here.
+    void (*EndInputFrame)();
+
+    // Takes the window off the screen at once, context and all kept: what is left
+    // of the teardown then goes on unseen.
+    void (*HideWindow)();
 };
 
 extern const PlatformApi *platform;  // set once, before anything else runs

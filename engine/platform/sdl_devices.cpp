@@ -2,8 +2,11 @@
 // A pad SDL knows a mapping for is read as a game controller, so its face
 // buttons and sticks sit where the player expects; anything else is read raw.
 #include "platform/sdl_internal.h"
+#include "platform/taps.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,9 +17,28 @@ namespace {
 struct Stick {
     SDL_GameController *controller = nullptr;
     SDL_Joystick *joystick = nullptr;
+    ButtonTaps taps;
 };
 
 Stick sticks[2];
+
+// A controller's buttons in the order the engine numbers them (button 1 = A).
+const SDL_GameControllerButton kButtonOrder[] = {
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+};
+constexpr int kButtonOrderCount = sizeof kButtonOrder / sizeof kButtonOrder[0];
+
+SDL_JoystickID InstanceOf(const Stick &s) {
+    SDL_Joystick *j = s.controller ? SDL_GameControllerGetJoystick(s.controller) : s.joystick;
+    return j ? SDL_JoystickInstanceID(j) : -1;
+}
 
 SDL_AudioDeviceID audioDevice = 0;
 bool dummyDriver = false;  // the silent device: SDL's dummy driver, started by name
@@ -73,6 +95,62 @@ void SayNoDevice() {
 
 }  // namespace
 
+// --- the test pad ------------------------------------------------------------
+// For the end-to-end runs only: with TALVANE_TEST_PAD=FILE a virtual pad is plugged
+// in at start-up and driven by the lines a test appends to FILE ("axis N VALUE",
+// "button N 0|1", SDL's numbering and range). Each change is handed to SDL on its
+// own update, so a press and its release in one read still make a tap. Without
+// the variable nothing here runs.
+namespace {
+
+int testPadFile = -1;
+int testPadDevice = -1;
+SDL_Joystick *testPad = nullptr;
+std::string testPadPending;
+
+void ApplyTestPadLine(const std::string &line) {
+    int n = 0, value = 0;
+    if (sscanf(line.c_str(), "axis %d %d", &n, &value) == 2)
+        SDL_JoystickSetVirtualAxis(testPad, n, static_cast<Sint16>(value));
+    else if (sscanf(line.c_str(), "button %d %d", &n, &value) == 2)
+        SDL_JoystickSetVirtualButton(testPad, n, static_cast<Uint8>(value != 0));
+    else
+        return;
+    SDL_JoystickUpdate();
+}
+
+void PumpTestPad() {
+    if (testPadFile < 0 || !testPad) return;
+    char chunk[512];
+    for (ssize_t got; (got = read(testPadFile, chunk, sizeof chunk)) > 0;) testPadPending.append(chunk, got);
+    for (size_t end; (end = testPadPending.find('\n')) != std::string::npos;) {
+        ApplyTestPadLine(testPadPending.substr(0, end));
+        testPadPending.erase(0, end + 1);
+    }
+}
+
+}  // namespace
+
+void SdlAttachTestPad() {
+    const char *path = SDL_getenv("TALVANE_TEST_PAD");
+    if (!path || !*path) return;
+    testPadFile = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    testPadDevice = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8, 0);
+    // Held open here, so it stays plugged in whatever the game opens and closes.
+    if (testPadDevice >= 0) testPad = SDL_JoystickOpen(testPadDevice);
+    if (testPadFile < 0 || !testPad) fprintf(stderr, "%s: no test pad: %s\n", program_invocation_short_name, path);
+}
+
+void SdlDetachTestPad() {
+    if (testPad) SDL_JoystickClose(testPad);
+    if (testPadDevice >= 0) SDL_JoystickDetachVirtual(testPadDevice);
+    if (testPadFile >= 0) close(testPadFile);
+    testPad = nullptr;
+    testPadDevice = testPadFile = -1;
+}
+
+void SdlPumpTestPad() { PumpTestPad(); }
+
 bool SdlOpenJoystick(int index) {
     if (index < 0 || index > 1) return false;
     SdlCloseJoystick(index);
@@ -95,7 +173,26 @@ void SdlCloseJoystick(int index) {
     Stick &s = sticks[index];
     if (s.controller) SDL_GameControllerClose(s.controller);
     if (s.joystick) SDL_JoystickClose(s.joystick);
-    s = Stick();
+    s.controller = nullptr;
+    s.joystick = nullptr;
+    s.taps.latch.Clear();
+}
+
+// A controller speaks through both its own events and its joystick's: each
+// stick listens to the one it is read by.
+void SdlNoteJoystickPress(const SDL_Event &e) {
+    for (Stick &s : sticks) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN && s.controller && e.cbutton.which == InstanceOf(s)) {
+            for (int i = 0; i < kButtonOrderCount; i++)
+                if (e.cbutton.button == kButtonOrder[i]) s.taps.latch.Press(i);
+        }
+        if (e.type == SDL_JOYBUTTONDOWN && s.joystick && e.jbutton.which == InstanceOf(s))
+            s.taps.latch.Press(e.jbutton.button);
+    }
+}
+
+void SdlEndJoystickFrame() {
+    for (Stick &s : sticks) s.taps.latch.EndFrame();
 }
 
 void SdlCloseAllJoysticks() {
@@ -104,6 +201,7 @@ void SdlCloseAllJoysticks() {
 }
 
 JoystickReading SdlReadJoystick(int index) {
+    PumpTestPad();
     JoystickReading r;
     if (index < 0 || index > 1) return r;
     Stick &s = sticks[index];
@@ -118,18 +216,9 @@ JoystickReading SdlReadJoystick(int index) {
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) r.x = 65535;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) r.y = 0;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) r.y = 65535;
-        static const SDL_GameControllerButton order[] = {
-            SDL_CONTROLLER_BUTTON_A,
-            SDL_CONTROLLER_BUTTON_B,
-            SDL_CONTROLLER_BUTTON_X,
-            SDL_CONTROLLER_BUTTON_Y,
-            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-            SDL_CONTROLLER_BUTTON_BACK,
-            SDL_CONTROLLER_BUTTON_START,
-        };
-        for (size_t i = 0; i < sizeof order / sizeof order[0]; i++)
-            if (SDL_GameControllerGetButton(c, order[i])) r.buttons |= 1u << i;
+        for (int i = 0; i < kButtonOrderCount; i++)
+            if (SDL_GameControllerGetButton(c, kButtonOrder[i])) r.buttons |= 1u << i;
+        r.buttons = s.taps.Down(r.buttons);
         r.ok = true;
         return r;
     }
@@ -143,6 +232,7 @@ JoystickReading SdlReadJoystick(int index) {
         int buttons = SDL_JoystickNumButtons(s.joystick);
         for (int i = 0; i < buttons && i < 32; i++)
             if (SDL_JoystickGetButton(s.joystick, i)) r.buttons |= 1u << i;
+        r.buttons = s.taps.Down(r.buttons);
         r.ok = true;
     }
     return r;

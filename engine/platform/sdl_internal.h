@@ -22,6 +22,7 @@ void SdlFail(const char *what);  // lastError = what + SDL's own reason
 WindowResult SdlOpenWindow(int width, int height, bool fullScreen, const char *title, const char *iconPath);
 void SdlCloseWindow();
 bool SdlHasWindow();
+void SdlHideWindow();
 void SdlSwapBuffers();
 void SdlRepeatFrame();
 bool SdlSwapKeepsBackBuffer();
@@ -44,6 +45,11 @@ bool SdlOpenJoystick(int index);
 void SdlCloseJoystick(int index);
 void SdlCloseAllJoysticks();
 JoystickReading SdlReadJoystick(int index);
+void SdlNoteJoystickPress(const SDL_Event &e);  // a pad button's press, for taps shorter than a frame
+void SdlEndJoystickFrame();
+void SdlAttachTestPad();  // only with TALVANE_TEST_PAD set: a virtual pad the test drives
+void SdlDetachTestPad();
+void SdlPumpTestPad();
 bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate);
 bool SdlOpenSilentAudio(AudioMixCallback callback, void *user, int *rate);  // SDL's dummy driver
 void SdlCloseAudio();

@@ -5,6 +5,7 @@
 #include "platform/common_image.h"
 #include "platform/common_os.h"
 #include "platform/sdl_internal.h"
+#include "platform/taps.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -41,6 +42,26 @@ void PickRasteriserThreads() {
     setenv("LP_NUM_THREADS", value, 0);
 }
 
+// --- taps -----------------------------------------------------------------
+
+TapLatch<SDL_NUM_SCANCODES> keyTaps;
+TapLatch<1> buttonTaps;
+
+// Sees every press as the pump queues it, wherever the pump runs (a key test
+// pumps too), so a press and its release in one pump still count once.
+int NotePress(void *, SDL_Event *e) {
+    if (e->type == SDL_KEYDOWN && !e->key.repeat) keyTaps.Press(e->key.keysym.scancode);
+    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT) buttonTaps.Press(0);
+    if (e->type == SDL_CONTROLLERBUTTONDOWN || e->type == SDL_JOYBUTTONDOWN) SdlNoteJoystickPress(*e);
+    return 1;
+}
+
+void EndInputFrame() {
+    keyTaps.EndFrame();
+    buttonTaps.EndFrame();
+    SdlEndJoystickFrame();
+}
+
 bool Init() {
     // A full-screen game steps aside when the player switches to another window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
@@ -66,12 +87,18 @@ bool Init() {
     SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
     // The one way to hear that a window was destroyed from outside (sdl_x11.cpp).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    keyTaps.Clear();
+    buttonTaps.Clear();
+    SDL_AddEventWatch(NotePress, nullptr);
+    SdlAttachTestPad();
     return true;
 }
 
 void Shutdown() {
+    SDL_DelEventWatch(NotePress, nullptr);
     SdlCloseAudio();
     SdlCloseAllJoysticks();
+    SdlDetachTestPad();
     SdlCloseWindow();
     SDL_Quit();
 }
@@ -141,6 +168,7 @@ bool Translate(const SDL_Event &e, PlatformEvent *ev) {
 }
 
 bool PollEvent(PlatformEvent *ev) {
+    SdlPumpTestPad();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (Translate(e, ev)) return true;
@@ -173,7 +201,8 @@ bool IsScancodeDown(int scancode) {
     SDL_PumpEvents();
     int count = 0;
     const Uint8 *keys = SDL_GetKeyboardState(&count);
-    return scancode > 0 && scancode < count && keys[scancode];
+    if (scancode <= 0 || scancode >= count) return false;
+    return keyTaps.Down(scancode, keys[scancode] != 0);
 }
 
 int ScancodeForLetter(char upperLetter) {
@@ -188,7 +217,7 @@ void GetMouse(int *x, int *y, bool *leftDown) {
     if (sdl.window) SDL_GetWindowPosition(sdl.window, &wx, &wy);
     if (x) *x = gx - wx;
     if (y) *y = gy - wy;
-    if (leftDown) *leftDown = (buttons & SDL_BUTTON_LMASK) != 0;
+    if (leftDown) *leftDown = buttonTaps.Down(0, (buttons & SDL_BUTTON_LMASK) != 0);
 }
 
 void WarpMouse(int x, int y) {
@@ -314,6 +343,8 @@ const PlatformApi sdlApi = {
     .UnlockFile = OsUnlockFile,
     .RemoveFile = OsRemoveFile,
     .RemoveTemporaries = OsRemoveTemporaries,
+    .EndInputFrame = EndInputFrame,
+    .HideWindow = SdlHideWindow,
 };
 
 }  // namespace

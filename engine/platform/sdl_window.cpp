@@ -114,6 +114,12 @@ void SdlCloseWindow() {
 
 bool SdlHasWindow() { return sdl.window != nullptr; }
 
+void SdlHideWindow() {
+    if (!sdl.window) return;
+    SDL_HideWindow(sdl.window);
+    SDL_PumpEvents();  // sends the unmap to the display now, not at the next pump
+}
+
 void SdlSwapBuffers() {
     // A window destroyed from outside has nothing left to show the frame in.
     if (sdl.window && sdl.context && !SdlWindowLost(sdl.window)) {

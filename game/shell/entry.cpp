@@ -159,6 +159,9 @@ int TalvaneMain() {
     // Going for a driver skips only the front end and the save; the rest is always torn down.
     if (!CheckDriver()) {
         RunFrontEnd();
+        // The player has left: the window goes with the last fade, not after the
+        // save, the sound bank and the audio device are done with.
+        HideWindow();
         FreeFrontEnd();
         SavePreferences();
     }

@@ -70,11 +70,14 @@ struct MenuEntry {
     float dimAlpha;        // when not highlighted
     int hoverY1, hoverY2;  // hover band, in menu coordinates (mouse y - 20)
 };
+// Dimmed entries still read against the white: dark blue on white stays above
+// 4.5 : 1 from this alpha on. The chosen one is marked by bars on both sides.
 const MenuEntry kMenuEntries[3] = {
-    {0, 37, 450, 0.1f, 437, 464},
-    {38, 65, 488, 0.25f, 463, 493},
-    {66, 96, 516, 0.25f, 492, 525},
+    {0, 37, 450, 0.9f, 437, 464},
+    {38, 65, 488, 0.9f, 463, 493},
+    {66, 96, 516, 0.9f, 492, 525},
 };
+constexpr float kChosenBar[3] = {0.1f, 0.23f, 0.63f};  // the logo's deep blue
 constexpr int16_t kMenuX = 344;
 constexpr int kMenuYOffset = 20;  // the menu's mouse y sits 20 pixels above the pointer's
 
@@ -87,8 +90,13 @@ void DrawTitle(const TitlePictures &p, float g, bool showEntries) {
     if (!showEntries) return;
     for (int i = 0; i < 3; i++) {
         const MenuEntry &e = kMenuEntries[i];
-        float alpha = game.menuChoice == i + 1 ? 1 : e.dimAlpha;
-        p.strip->BlitAlphaFx(0, e.y1, 112, e.y2, kMenuX, e.y, 0, 1, alpha, false, false);
+        bool chosen = game.menuChoice == i + 1;
+        p.strip->BlitAlphaFx(0, e.y1, 112, e.y2, kMenuX, e.y, 0, 1, chosen ? 1 : e.dimAlpha, false, false);
+        if (!chosen) continue;
+        float top = e.y + 6, bottom = e.y + (e.y2 - e.y1) - 4;
+        const float *k = kChosenBar;
+        Picture::DrawRect(kMenuX - 14, top, kMenuX - 8, bottom, k[0], k[1], k[2], 1);
+        Picture::DrawRect(kMenuX + 120, top, kMenuX + 126, bottom, k[0], k[1], k[2], 1);
     }
     float mw = p.maker->GetImageWidth(), mh = p.maker->GetImageHeight();
     p.maker->Blit(0, 0, mw, mh, static_cast<int16_t>(800 - TruncToInt(mw)), static_cast<int16_t>(600 - TruncToInt(mh)),
@@ -147,6 +155,98 @@ bool VolumeSlider(int16_t *volume, int x, int y, bool click, int bandY1, int ban
 const float kDifficultyMarkers[3][2] = {{359, 406}, {452, 406}, {548, 406}};
 const float kSceneMarkers[2][2] = {{390, 515}, {510, 515}};
 
+// The options by keyboard and pad: a focus on one row at a time, in the order
+// the rows stand on screen, moved by Up and Down; Left and Right change its value.
+enum OptionsRow { RowMusic, RowSound, RowDifficulty, RowScene, RowBack, kOptionsRowCount };
+
+struct CoverRect {
+    float x1, y1, x2, y2;
+};
+// Each row's frame: its label and its control, clear of the markers and handles.
+const CoverRect kOptionsRowFrames[kOptionsRowCount] = {
+    {242, 158, 572, 198},  // music
+    {242, 219, 572, 260},  // sound
+    {206, 342, 584, 424},  // difficulty
+    {242, 462, 584, 532},  // scene
+    {680, 510, 794, 590},  // back
+};
+constexpr float kFocusColour[3] = {1.0f, 0.78f, 0.2f};  // the title's gold: it reads on the dark stars
+constexpr int kVolumeStep = 5;
+
+struct OptionsFocus {
+    int row = RowMusic;
+    // Set at the start, so a key still held from the title acts only once let go.
+    bool up = true, down = true, left = true, right = true, select = true, escape = true, pad = true;
+};
+
+// A frame three pixels wide whose alpha falls off outwards, a little glow.
+void DrawGlowFrame(const CoverRect &c, const float *k) {
+    for (float w = 0; w < 3; w++) {
+        float a = 1 - w * 0.3f;  // a soft edge outwards
+        Picture::DrawRect(c.x1 - w, c.y1 - w, c.x2 + w, c.y1 - w + 1, k[0], k[1], k[2], a);
+        Picture::DrawRect(c.x1 - w, c.y2 + w - 1, c.x2 + w, c.y2 + w, k[0], k[1], k[2], a);
+        Picture::DrawRect(c.x1 - w, c.y1 - w, c.x1 - w + 1, c.y2 + w, k[0], k[1], k[2], a);
+        Picture::DrawRect(c.x2 + w - 1, c.y1 - w, c.x2 + w, c.y2 + w, k[0], k[1], k[2], a);
+    }
+}
+
+void DrawFocusFrame(int row) { DrawGlowFrame(kOptionsRowFrames[row], kFocusColour); }
+
+// To the next multiple of 5 that way, so the keys land on round values whatever a click left.
+int16_t StepVolume(int16_t volume, int step) {
+    int v = step > 0 ? (volume / kVolumeStep + 1) * kVolumeStep
+                     : ((volume + kVolumeStep - 1) / kVolumeStep - 1) * kVolumeStep;
+    return static_cast<int16_t>(v < 0 ? 0 : v > 100 ? 100 : v);
+}
+
+// Left (step -1) or Right (+1) on the focused row; true when a value changed.
+bool StepOption(int row, int step) {
+    Preferences &prefs = game.preferences;
+    int16_t *value = nullptr, next = 0;
+    switch (row) {
+    case RowMusic:
+        value = &prefs.musicVolume;
+        next = StepVolume(*value, step);
+        break;
+    case RowSound:
+        value = &prefs.soundVolume;
+        next = StepVolume(*value, step);
+        break;
+    case RowDifficulty:
+        value = &prefs.difficulty;
+        next = static_cast<int16_t>(*value + step < 1 ? 1 : *value + step > 3 ? 3 : *value + step);
+        break;
+    case RowScene:
+        value = &prefs.scene;
+        next = step < 0 ? 1 : 2;
+        break;
+    default:
+        return false;
+    }
+    if (next == *value) return false;
+    *value = next;
+    if (row == RowMusic || row == RowSound) ApplyVolumes();
+    PlaySound(SoundGotBonus);  // heard at the new sound volume, too
+    return true;
+}
+
+// The keyboard and pad side of one options frame; false when they leave.
+bool OptionsKeys(OptionsFocus *f) {
+    bool pad = PadInUse();
+    if (Pressed(IsKeyDown(KeyUp) || (pad && IsJoystickUp(0)), &f->up))
+        f->row = (f->row + kOptionsRowCount - 1) % kOptionsRowCount;
+    if (Pressed(IsKeyDown(KeyDown) || (pad && IsJoystickDown(0)), &f->down)) f->row = (f->row + 1) % kOptionsRowCount;
+    if (Pressed(IsKeyDown(KeyLeft) || (pad && IsJoystickLeft(0)), &f->left)) StepOption(f->row, -1);
+    if (Pressed(IsKeyDown(KeyRight) || (pad && IsJoystickRight(0)), &f->right)) StepOption(f->row, 1);
+    bool escape = Pressed(IsKeyDown(KeyEscape), &f->escape);
+    bool select = Pressed(IsKeyDown(KeyReturn) || IsKeyDown(KeySpace), &f->select);
+    bool button = Pressed(PadButtonDown(), &f->pad);
+    return !(escape || (f->row == RowBack && (select || button)));
+}
+
+// Everything that may leave the options: waited out, so the title does not take it too.
+bool OptionsLeaveHeld() { return IsSelectDown() || IsKeyDown(KeyEscape); }
+
 // One input frame of the options screen; false when the back button was clicked.
 bool OptionsInput() {
     Preferences &prefs = game.preferences;
@@ -196,11 +296,10 @@ void FreeWayResources(WayResources *r) {
     *r = {};
 }
 
-struct CoverRect {
-    float x1, y1, x2, y2;
-};
 const CoverRect kWayTexts[3] = {{27, 494, 212, 588}, {323, 495, 498, 573}, {563, 493, 790, 573}};
 const int kScoreX[3] = {117, 366, 663};
+// The cards of the ways picture, a few pixels out, for the frame on the chosen one.
+const CoverRect kWayCards[3] = {{4, 30, 244, 480}, {251, 30, 539, 480}, {547, 30, 796, 480}};
 
 void DrawDarkWays(Picture *dark, float t) { dark->BlitAlphaFx(0, 0, 800, 600, 0, 0, 0, 2 - t, t, false, false); }
 
@@ -217,6 +316,7 @@ void DrawWays(const WayResources &r) {
         const CoverRect &c = kWayTexts[way];
         Picture::DrawRect(c.x1, c.y1, c.x2, c.y2, 0, 0, 0, 1);
     }
+    if (prefs.way >= 1 && prefs.way <= 3) DrawGlowFrame(kWayCards[prefs.way - 1], kFocusColour);
 }
 
 void StepWay(int step) {
@@ -372,13 +472,15 @@ void OptionsScreen() {
     WaitWhile(FireHeld);
 
     // The screen zooms in for about ten frames and takes no input meanwhile.
+    OptionsFocus focus;
     for (float a = 0; !IsQuitRequested();) {
         Picture::ResetView();
         options->BlitAlphaFx(0, 0, 800, 600, 0, 0, 0, 2 - a, a, false, false);
         a += 0.1f;
         if (a > 1) {
             a = 1;
-            if (!OptionsInput()) break;
+            if (!OptionsKeys(&focus) || !OptionsInput()) break;
+            DrawFocusFrame(focus.row);
             DrawPointer();
         }
         FlipScreen(true, true);
@@ -386,7 +488,7 @@ void OptionsScreen() {
 
     delete options;
     PlaySound(SoundGotBonus);
-    WaitWhile(FireHeld);
+    WaitWhile(OptionsLeaveHeld);
 }
 
 bool WayChoiceScreen() {

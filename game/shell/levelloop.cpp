@@ -204,6 +204,8 @@ void PauseScreen() {
     for (;;) {
         Picture::ResetView();
         frozen->Blit(0, 0, 800, 600, 0, 0, false, false);
+        Picture::DrawRect(0, 0, 800, 600, 0, 0, 0, 0.45f);  // the game steps back behind the word
+        glColor4f(1, 1, 1, 1);
         blink += 1;
         if (blink > 50 && game.levelFont) game.levelFont->DrawTextCentred("Paused", 0, 800, 20, 0);
         if (blink > 100) blink = 0;

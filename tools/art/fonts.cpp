@@ -33,6 +33,7 @@ struct FontStyle {
     bool outlined;     // a 1 px dark edge (and a gradient fill) inside the box
     bool shadowOnly;   // the edge only down-left, where small glyphs keep their holes open
     Rgb top, bottom, outline;
+    double embolden;         // pixels added to every stroke, so small text holds up on a busy ground
     int lineStep;            // rows between sample lines
     const char *samples[4];  // lines for the sample sheet
 };
@@ -49,6 +50,10 @@ std::vector<double> RenderGlyph(FT_Face face, const GlyphEntry &g, const FontSty
     FT_Set_Char_Size(face, (FT_F26Dot6)std::lround(pixelSize * 64), 0, 72, 72);
     FT_UInt index = FT_Get_Char_Index(face, g.character);
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return coverage;
+    if (style.embolden > 0) {
+        FT_Pos strength = (FT_Pos)std::lround(style.embolden * 64);
+        FT_Outline_EmboldenXY(&face->glyph->outline, strength, strength);
+    }
     FT_BBox box;
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
     double inkLeft = box.xMin / 64.0, inkRight = box.xMax / 64.0;
@@ -196,6 +201,7 @@ void MakeFonts(const ArtPaths &paths) {
          white,
          white,
          white,
+         0.45,
          14,
          {"Level 7 - The Green Canopy   -1234560-   Paused", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
           "abcdefghijklmnopqrstuvwxyz  , ; ! / - . < > @ * + $ &"}},
@@ -211,6 +217,7 @@ void MakeFonts(const ArtPaths &paths) {
          Hex(0xfff4b0),
          Hex(0xe07a10),
          kInk,
+         1.0,
          24,
          {"1234567890"}},
         {"fonte2.tga",
@@ -225,6 +232,7 @@ void MakeFonts(const ArtPaths &paths) {
          Hex(0xffffc0),
          Hex(0xff9a20),
          Hex(0x401000),
+         0,
          15,
          {"Cool! Yeah! Awesome! WOW! WoooO! Great! Good Job!", "Perfect! Brilliant! Well done! Fantastic!",
           "Super! Terrific! Holala! ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz 0123456789 ? @ / ."}},

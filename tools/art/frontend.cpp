@@ -479,7 +479,8 @@ void MakeOptions(const ArtPaths &paths) {
     cells.push_back({"Back", {674, 500, 800, 600}});
     SetFace(cr, Face::Sans, 13);
     // Centred left of the Back button's click area (x 674 on).
-    PlainText(cr, "Click a button to choose. The settings are kept for your next game.", 410, 590, 0.5, Hex(0x8a9ac0));
+    PlainText(cr, "Click, or use the arrows and Return. Settings are kept for your next game.", 410, 590, 0.5,
+              Hex(0x8a9ac0));
     SaveBmpWithSheet(paths, options, "options", cells);
 }
 
