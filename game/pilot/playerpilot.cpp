@@ -80,8 +80,7 @@ struct Dice {
     }
 };
 
-// One thing the pilot has in sight: aliens, projectiles and pickups by their pool slot.
-enum SeenKind { SeenAlien, SeenShot, SeenPickup };
+// What the pilot has in sight, by pool slot: the aliens, then projectiles, then pickups.
 constexpr int kShotBase = kPilotAlienSlots;
 constexpr int kPickupBase = kShotBase + kProjectileCount;
 constexpr int kSeenCount = kPickupBase + kPickupCount;
