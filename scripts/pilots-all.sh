@@ -45,6 +45,7 @@ combos() {
     done; done; done
 }
 
+commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "no git")  # what the runs start from
 running=0
 count=$(combos | wc -l)
 echo "pilots-all: $count runs, $jobs at once, $frames frames and ${limit}s each" >&2
@@ -69,7 +70,6 @@ field() { sed -nE "s/^autopilot: summary .* $2=([^ ]+).*/\1/p" "$work/$1.out" | 
 # The lowest power the game traced after a hit (a lost ship shows 0), or "-" with no hit.
 lowest() { sed -nE 's/^trace: hit kind=[0-9]+ power=([^ ]+).*/\1/p' "$work/$1.out" | sort -g | head -n 1 | grep . || echo -; }
 
-commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "no git")
 {
     echo "Both pilots, commit $commit, $(date -u +%Y-%m-%d): \`talvane-sim --autopilot\` (seed -) and"
     echo "\`--autopilot=player --seed N\`, \`--frames $frames --render-threads 1\`, ${limit} s each."
