@@ -4,6 +4,7 @@
 # once, each with a frame and a time limit; then one table of what happened.
 #   usage: scripts/pilots-all.sh [BUILD_DIR]
 #   SEEDS="1 2 3" JOBS=8 FRAMES=60000 LIMIT=1800 (seconds a run) OUT=FILE (default stdout)
+#   SCENES="1 2" WAYS="1 2 3" DIFFICULTIES="1 2 3": a part of the campaign only
 #   WORK=DIR keeps the runs' output there, and a run whose row is already there is
 #   not started again, so a stopped comparison can go on.
 set -euo pipefail
@@ -11,6 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 sim="$build/talvane-sim"
 seeds=${SEEDS:-1 2 3}
+scenes=${SCENES:-1 2} ways=${WAYS:-1 2 3} difficulties=${DIFFICULTIES:-1 2 3}
 jobs=${JOBS:-8}
 frames=${FRAMES:-60000}
 limit=${LIMIT:-1800}
@@ -40,7 +42,7 @@ run_one() {
 
 combos() {
     local scene way difficulty seed
-    for scene in 1 2; do for way in 1 2 3; do for difficulty in 1 2 3; do
+    for scene in $scenes; do for way in $ways; do for difficulty in $difficulties; do
         for seed in - $seeds; do echo "$scene $way $difficulty $seed"; done
     done; done; done
 }
