@@ -51,6 +51,9 @@ void Usage() {
             "  --autopilot[=tourist]    a player from the title to the end of scene; tourist\n"
             "                           mode tops power up with Shift+keypad plus; a --script\n"
             "                           plays beside it; one \"autopilot: ...\" line a level, a summary\n"
+            "  --autopilot=player       levels played like a person at the keyboard: late,\n"
+            "                           short-sighted, with a spread\n"
+            "  --seed N                 the player pilot's dice (default 1)\n"
             "  --scene 1|2, --way 1|2|3, --difficulty 1|2|3   what the autopilot picks\n"
             "                           (default scene 1, way 1, difficulty 2)\n");
 }
@@ -100,6 +103,7 @@ int main(int argc, char **argv) {
     AutopilotSettings pilot;
     bool pilotChoice = false;  // --scene, --way or --difficulty seen
     bool playerSaves = false;  // the saves per user, as the game keeps them
+    bool seedSeen = false;
 
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -184,9 +188,18 @@ int main(int argc, char **argv) {
             HeadlessSetProgramFolder(takeValue());
         } else if (arg == "--player-saves") {
             playerSaves = true;
-        } else if (arg == "--autopilot" || arg == "--autopilot=tourist") {
+        } else if (arg == "--autopilot" || arg == "--autopilot=tourist" || arg == "--autopilot=player") {
             autopilot = true;
             pilot.tourist = arg == "--autopilot=tourist";
+            pilot.player = arg == "--autopilot=player";
+        } else if (arg == "--seed") {
+            long n = 0;
+            if (!ParseCount(takeValue(), &n) || n > 4294967295L) {
+                fprintf(stderr, "sim: --seed takes 0..4294967295\n");
+                return 2;
+            }
+            pilot.seed = (unsigned)n;
+            seedSeen = true;
         } else if (arg == "--scene" || arg == "--way" || arg == "--difficulty") {
             long n = 0;
             long most = arg == "--scene" ? 2 : 3;
@@ -208,6 +221,10 @@ int main(int argc, char **argv) {
 
     if (pilotChoice && !autopilot) {
         fprintf(stderr, "sim: --scene, --way and --difficulty go with --autopilot\n");
+        return 2;
+    }
+    if (seedSeen && !pilot.player) {
+        fprintf(stderr, "sim: --seed goes with --autopilot=player\n");
         return 2;
     }
     if (script && !HeadlessLoadScript(script)) {

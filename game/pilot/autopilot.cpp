@@ -9,6 +9,7 @@
 #include "levels/levelstore.h"
 #include "levels/records.h"
 #include "mathutil.h"
+#include "pilot/pilotshare.h"
 #include "platform/headless.h"
 #include "player/hits.h"
 #include "player/ship.h"
@@ -23,8 +24,7 @@ namespace {
 
 enum class Phase { Start, Title, Options, TitleAgain, WayChoice, WayChosen, Play, GameOver, EndOfScene, Closed };
 
-enum HeldKey { Fire, Shield, PowerShift, PowerAdd, Left, Right, Return, KeyCount };
-const char *const kKeyNames[KeyCount] = {"SPACE", "X", "LSHIFT", "KP_ADD", "LEFT", "RIGHT", "RETURN"};
+const char *const kKeyNames[KeyCount] = {"SPACE", "X", "LSHIFT", "KP_ADD", "LEFT", "RIGHT", "RETURN", "UP", "DOWN"};
 
 // The screens' click areas: the middle of each.
 constexpr int kDifficultyMarkX[3] = {364, 457, 552};
@@ -56,7 +56,7 @@ struct Threat {
     float vx, vy;
 };
 
-constexpr int kAlienSlots = (kLayerCount + 1) * kSlotCount;  // every layer and the spare one
+constexpr int kAlienSlots = kPilotAlienSlots;
 constexpr int kThreatMax = kProjectileCount + kAlienSlots;
 
 struct Autopilot {
@@ -411,6 +411,7 @@ void StartAutopilot(const AutopilotSettings &settings) {
     pilot.settings = settings;
     for (int k = 0; k < KeyCount; k++) pilot.scancodes[k] = HeadlessScancodeForName(kKeyNames[k]);
     pilot.quitFlip = -1;
+    if (settings.player) StartPlayerPilot(settings.seed);
 }
 
 void AutopilotFlip(int flip) {
@@ -439,7 +440,10 @@ void AutopilotFlip(int flip) {
         if (pilot.phaseFlips == 2) ReleaseKeys();
         break;
     case Phase::Play:
-        PlayStep();
+        if (pilot.settings.player)
+            PlayerPilotStep(pilot.phaseFlips == 0);
+        else
+            PlayStep();
         break;
     case Phase::GameOver:
         // Fire was let go when the ship was lost; a new press takes the continue.
@@ -457,11 +461,17 @@ void AutopilotFlip(int flip) {
 
 void FinishAutopilot() {
     if (pilot.level.open) PrintLevel();
+    const char *mode = pilot.settings.player ? "player" : pilot.settings.tourist ? "tourist" : "normal";
     printf(
         "autopilot: summary mode=%s scene=%d way=%d difficulty=%d levels=%d completed=%d frames=%d kills=%d "
         "score=%d hits=%d continues=%d endofscene=%s\n",
-        pilot.settings.tourist ? "tourist" : "normal", pilot.settings.scene, pilot.settings.way,
-        pilot.settings.difficulty, pilot.levelsReached, pilot.levelsCompleted, pilot.flip, pilot.kills, pilot.lastScore,
-        pilot.hits, pilot.continues, pilot.endOfScene ? "yes" : "no");
+        mode, pilot.settings.scene, pilot.settings.way, pilot.settings.difficulty, pilot.levelsReached,
+        pilot.levelsCompleted, pilot.flip, pilot.kills, pilot.lastScore, pilot.hits, pilot.continues,
+        pilot.endOfScene ? "yes" : "no");
     fflush(stdout);
 }
+
+void PilotHold(HeldKey key, bool down) { Hold(key, down); }
+void PilotReleaseKeys() { ReleaseKeys(); }
+const AlienRecord *PilotAlienAt(int index) { return AlienAt(index); }
+bool PilotSeesAlien(const AlienRecord &a) { return Live(a) && OnScreen(a); }

@@ -9,6 +9,8 @@ struct AutopilotSettings {
     int scene = 1;         // 1 or 2
     int way = 1;           // 1 eagle, 2 tiger, 3 dragon
     int difficulty = 2;    // 1..3
+    bool player = false;   // levels played by the pilot that plays like a person
+    unsigned seed = 1;     // the player pilot's own dice
 };
 
 // Before the program runs; a --script keeps playing beside it.
