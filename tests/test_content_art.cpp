@@ -686,7 +686,7 @@ TEST(ContentArt, ShowcaseDrawnByTheEngine) {
 }
 
 // Every enemy shot over a strip of each backdrop, drawn by the engine as the game draws them
-// (additive cells added, the others blended), with the ship beside them. A shot reads when
+// (its glow blended under it, additive cells added, the others blended), with the ship beside them. A shot reads when
 // its core turns white and its colour changes most of its cell. Writes
 // BUILD/tests/shots_on_backdrops.png for a look.
 TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
@@ -772,9 +772,23 @@ TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
         }
         ship->BlitAlpha(0, 0, 46, 70, 400, (int16_t)(band * 150 + 40), false, false);
     }
+    // The glow the game lays under each, in the shot's colour family and at its width.
+    const std::map<std::string, std::pair<std::string, float>> glows = {
+        {"proj2_bullet", {"halo_orange", 26}},  {"proj4", {"halo_yellow", 44}},
+        {"proj5_spinner", {"halo_pink", 44}},   {"proj6_missile", {"halo_red", 40}},
+        {"proj7_bullet", {"halo_red", 26}},     {"proj9_spore", {"halo_yellow", 40}},
+        {"proj10_mortar", {"halo_orange", 44}}, {"proj14", {"halo_red", 46}},
+        {"proj15", {"halo_pink", 40}},          {"proj16", {"halo_orange", 34}},
+    };
     for (const Placed &s : placed) {
         const Cell &cell = cells[s.name];
         const Box &box = cell.box;
+        const auto &[haloName, haloWidth] = glows.at(s.name);
+        const Box &halo = cells.at(haloName).box;
+        float hw = (float)(halo.x2 - halo.x1), hh = (float)(halo.y2 - halo.y1);
+        float cx = s.x + (box.x2 - box.x1) / 2.0f, cy = s.y + (box.y2 - box.y1) / 2.0f;
+        blended->BlitAlphaFx(halo.x1, halo.y1, halo.x2, halo.y2, (int16_t)(cx - hw / 2), (int16_t)(cy - hh / 2), 0,
+                             haloWidth / hw, 1, false, false);
         (cell.additive ? added : blended)
             ->BlitAlpha(box.x1, box.y1, box.x2, box.y2, (int16_t)s.x, (int16_t)s.y, false, false);
     }
