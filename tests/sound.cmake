@@ -6,3 +6,7 @@ foreach(target test_sound test_music test_preferences test_soundbank)
     target_link_libraries(${target} PRIVATE PkgConfig::VORBISENC PkgConfig::SOUND_VORBIS)
   endif()
 endforeach()
+# The loudness meter lives with the sound tool.
+if(TARGET test_loudness)
+  target_link_libraries(test_loudness PRIVATE talvane_loudness)
+endif()
