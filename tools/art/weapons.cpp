@@ -466,8 +466,8 @@ std::map<std::string, Painter> Painters() {
     p["proj15"] = [](cairo_t *cr, double w, double h) {
         // Drawn at half size: a fat star, most of it hot.
         Star(cr, w / 2, h / 2, 4, w / 2 - 0.5, 8.5, 0.4);
-        ShadedFill(cr, Hex(0xff5ab4), kLightShip, 1.5);
-        HotShot(cr, w / 2, h / 2, 11.5, 11.5, Hex(0xff5ab4));
+        ShadedFill(cr, kPink, kLightShip, 1.5);
+        HotShot(cr, w / 2, h / 2, 11.5, 11.5, kPink);
     };
     p["proj16"] = [](cairo_t *cr, double w, double h) { Orb(cr, w, h, Hex(0xff8a1a)); };
     p["halo_red"] = [](cairo_t *cr, double w, double h) { ShotHalo(cr, w, h, kRed); };
