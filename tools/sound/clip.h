@@ -47,7 +47,7 @@ void Master(std::vector<float> &samples, double targetLufs);
 bool WriteClip(Clip &clip, const std::string &dir, ClipReport &report, std::string &error);
 
 constexpr double kCeilingDb = -1.0;   // no file may peak above this
-constexpr double kTargetDb = -24.0;   // loudness of an effect as heard in play
+constexpr double kTargetDb = -23.0;   // loudness of an effect as heard in play
 constexpr double kMusicLufs = -16.0;  // integrated loudness of every track
 constexpr double kTruePeakDb = -1.0;  // no track's true peak reaches this
 // The game's music stream refills 16384-byte halves: 4096 stereo 16-bit frames.
