@@ -29,8 +29,11 @@ for run in 1 2; do
     grep -qx "trace: window created 800x600 windowed" "$out" || fail "no window traced"
     [ "$(png_size "$work/a$run.png")" = "800x600" ] || fail "shot is $(png_size "$work/a$run.png")"
 done
-# Same options, same data: same lines and same picture.
-cmp -s "$work/out1.txt" "$work/out2.txt" || { diff "$work/out1.txt" "$work/out2.txt" | head; fail "runs differ"; }
+# Same options, same data: same lines and same picture. (Not always the same audio
+# peak: the music's refill thread keeps its own time against the virtual clock.)
+strip_peak() { sed -E 's/ audio_peak=[0-9]+$//' "$1"; }
+diff <(strip_peak "$work/out1.txt") <(strip_peak "$work/out2.txt") >/dev/null \
+    || { diff "$work/out1.txt" "$work/out2.txt" | head; fail "runs differ"; }
 cmp -s "$work/a1.png" "$work/a2.png" || fail "shots differ"
 
 # The same run writing what it played: a 16-bit stereo WAV of the run's whole length,
@@ -38,8 +41,6 @@ cmp -s "$work/a1.png" "$work/a2.png" || fail "shots differ"
 folder=$(make_folder audio)
 (cd "$work" && "$sim" --program-folder "$folder" --frames 200 --shot "100:audio.png" --trace --audio-out mix.wav) \
     >"$work/audio.txt" || fail "the --audio-out run exited $?"
-# (The peak may differ: the music's refill thread keeps its own time against the clock.)
-strip_peak() { sed -E 's/ audio_peak=[0-9]+$//' "$1"; }
 diff <(strip_peak "$work/out1.txt") <(strip_peak "$work/audio.txt") >/dev/null \
     || { diff "$work/out1.txt" "$work/audio.txt" | head; fail "--audio-out changed the run"; }
 le32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
