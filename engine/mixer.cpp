@@ -60,6 +60,17 @@ float SampleAt(const MixerBuffer *b, uint32_t frame, int channel) {
     return static_cast<float>(s);
 }
 
+// The sum of many voices may pass full scale. Up to the knee it passes untouched;
+// above, it bends smoothly towards full scale instead of being cut flat, which
+// sounds like a short swell rather than a crackle.
+float SoftLimit(float sample) {
+    constexpr float kFull = 32767.0f, kKnee = 0.8f * kFull, kRoom = kFull - kKnee;
+    float size = std::fabs(sample);
+    if (size <= kKnee) return sample;
+    float bent = kKnee + kRoom * std::tanh((size - kKnee) / kRoom);
+    return sample < 0 ? -bent : bent;
+}
+
 bool Crossed(uint32_t from, uint64_t to, uint32_t mark, uint32_t frames) {
     // Positions are unwrapped: reaching byte 0 again after the end counts as reaching it.
     return (from < mark && mark <= to) || (static_cast<uint64_t>(from) < static_cast<uint64_t>(mark) + frames &&
@@ -167,8 +178,7 @@ void MixerRender(int16_t *out, int frames) {
             for (MixerBuffer *b : mixer.buffers)
                 if (b->playing && b->frames > 0) MixVoice(b, accum, n);
         }
-        for (int k = 0; k < 2 * n; k++)
-            out[k] = static_cast<int16_t>(std::clamp(std::lrint(accum[k]), -32768L, 32767L));
+        for (int k = 0; k < 2 * n; k++) out[k] = static_cast<int16_t>(std::lrint(SoftLimit(accum[k])));
         out += 2 * n;
         frames -= n;
     }

@@ -28,6 +28,80 @@ struct Shot {
 std::vector<Shot> shots;
 bool autopilot = false;
 
+// --audio-out: the headless mix as 16-bit stereo WAV, with a cue at every level start
+// (its number as the cue's id) and at every return to the menus (id 0), so that a
+// meter can take the levels apart.
+struct AudioOut {
+    FILE *file = nullptr;
+    uint32_t frames = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> cues;  // id, frame
+    int level = -1;                                   // what the last cue marked
+};
+AudioOut audioOut;
+
+void Put32(FILE *f, uint32_t v) {
+    uint8_t b[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    fwrite(b, 1, 4, f);
+}
+
+void WriteWavHeader(FILE *f, uint32_t frames, uint32_t cueBytes) {
+    uint32_t data = frames * 4;
+    fwrite("RIFF", 1, 4, f);
+    Put32(f, 36 + data + cueBytes);
+    fwrite("WAVEfmt ", 1, 8, f);
+    Put32(f, 16);
+    Put32(f, 1 | 2 << 16);  // PCM, two channels
+    Put32(f, kHeadlessAudioRate);
+    Put32(f, kHeadlessAudioRate * 4);
+    Put32(f, 4 | 16 << 16);  // block alignment, bits
+    fwrite("data", 1, 4, f);
+    Put32(f, data);
+}
+
+void TapAudio(const int16_t *stereo, int frames, void *) {
+    // Little-endian machines only, as the game's own files are.
+    fwrite(stereo, sizeof(int16_t) * 2, (size_t)frames, audioOut.file);
+    audioOut.frames += (uint32_t)frames;
+}
+
+bool OpenAudioOut(const char *path) {
+    audioOut.file = fopen(path, "wb");
+    if (!audioOut.file) return false;
+    WriteWavHeader(audioOut.file, 0, 0);
+    HeadlessSetAudioTap(TapAudio, nullptr);
+    return true;
+}
+
+void NoteAudioCue() {
+    int level = game.player ? game.levelCounter : 0;
+    if (!audioOut.file || level == audioOut.level) return;
+    audioOut.level = level;
+    audioOut.cues.push_back({(uint32_t)level, audioOut.frames});
+}
+
+bool CloseAudioOut() {
+    FILE *f = audioOut.file;
+    HeadlessSetAudioTap(nullptr, nullptr);
+    uint32_t cueBytes = audioOut.cues.empty() ? 0 : 12 + 24 * (uint32_t)audioOut.cues.size();
+    if (cueBytes) {
+        fwrite("cue ", 1, 4, f);
+        Put32(f, cueBytes - 8);
+        Put32(f, (uint32_t)audioOut.cues.size());
+        for (const auto &cue : audioOut.cues) {
+            Put32(f, cue.first);
+            Put32(f, cue.second);
+            fwrite("data", 1, 4, f);
+            Put32(f, 0);
+            Put32(f, 0);
+            Put32(f, cue.second);
+        }
+    }
+    bool ok = fseek(f, 0, SEEK_SET) == 0;
+    if (ok) WriteWavHeader(f, audioOut.frames, cueBytes);
+    ok = !ferror(f) && ok;
+    return fclose(f) == 0 && ok;
+}
+
 void Usage() {
     fprintf(stderr,
             "usage: talvane-sim [options]\n"
@@ -46,6 +120,7 @@ void Usage() {
             "  --no-audio               no sound device: the game plays on a silent one\n"
             "  --no-display             no display\n"
             "  --program-folder DIR     run as if installed in DIR (the saves stay there too)\n"
+            "  --audio-out FILE.wav     write the mixed sound as heard, with a cue at each level\n"
             "  --player-saves           keep the saves per user, as the game does\n"
             "                           ($XDG_DATA_HOME/talvane/, default ~/.local/share/talvane/)\n"
             "  --autopilot[=tourist]    a player from the title to the end of scene; tourist\n"
@@ -83,6 +158,7 @@ void NoteGame() {
 
 void OnFlip(int flip, void *) {
     NoteGame();
+    NoteAudioCue();
     if (autopilot) AutopilotFlip(flip);
     for (Shot &shot : shots) {
         if (shot.flip != flip || shot.taken) continue;
@@ -104,6 +180,7 @@ int main(int argc, char **argv) {
     bool pilotChoice = false;  // --scene, --way or --difficulty seen
     bool playerSaves = false;  // the saves per user, as the game keeps them
     bool seedSeen = false;
+    const char *audioPath = nullptr;
 
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -182,6 +259,8 @@ int main(int argc, char **argv) {
             renderThreads = (int)n;
         } else if (arg == "--no-audio") {
             HeadlessSetAudioAvailable(false);
+        } else if (arg == "--audio-out") {
+            audioPath = takeValue();
         } else if (arg == "--no-display") {
             HeadlessSetDisplayAvailable(false);
         } else if (arg == "--program-folder") {
@@ -231,6 +310,10 @@ int main(int argc, char **argv) {
         fprintf(stderr, "sim: %s\n", HeadlessPlatform()->LastError());
         return 2;
     }
+    if (audioPath && !OpenAudioOut(audioPath)) {
+        fprintf(stderr, "sim: --audio-out: cannot write %s\n", audioPath);
+        return 2;
+    }
     HeadlessSetRenderThreads(renderThreads);
     HeadlessSetLauncherAnswer(answer, fullScreen, gamepad);
     HeadlessSetCloseFrame((int)frames);
@@ -243,6 +326,7 @@ int main(int argc, char **argv) {
     int code = TalvaneMain();
     if (autopilot) FinishAutopilot();
 
+    if (audioPath && !CloseAudioOut()) fprintf(stderr, "sim: --audio-out: %s is incomplete\n", audioPath);
     for (const Shot &shot : shots)
         if (!shot.taken) fprintf(stderr, "sim: no shot for flip %d (%s)\n", shot.flip, shot.path.c_str());
 

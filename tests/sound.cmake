@@ -10,3 +10,7 @@ endforeach()
 if(TARGET test_sdl_audio)
   target_link_libraries(test_sdl_audio PRIVATE vexa_sdl)
 endif()
+# The loudness meter lives with the sound tool.
+if(TARGET test_loudness)
+  target_link_libraries(test_loudness PRIVATE talvane_loudness)
+endif()

@@ -685,8 +685,48 @@ TEST(ContentArt, ShowcaseDrawnByTheEngine) {
     for (Picture *p : loaded) delete p;
 }
 
+// The ship's fire is cool (white, cyan, blue) and the aliens' warm (red, orange, pink,
+// yellow), glows included, so that neither is ever taken for the other: the colour
+// of each cell, weighted by how much light it gives, leans to blue or to red.
+TEST(ContentArt, ShipFireCoolEnemyFireWarm) {
+    Decoded sheet(kData + "gfx/weapons.tga");
+    ASSERT_TRUE(sheet.loaded);
+    std::map<std::string, Box> cells;
+    for (auto &row : ReadCsv(kSource + "weapons_cells.csv"))
+        cells[row[0]] = {std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])};
+    const char *cool[] = {"shot_pellet", "shot_bolt",   "shot_wave", "shot_missile",
+                          "shot_beam",   "shot_needle", "arc_dot"};
+    const char *warm[] = {"proj2_bullet", "proj4",         "proj5_spinner", "proj6_missile", "proj7_bullet",
+                          "proj9_spore",  "proj10_mortar", "proj14",        "proj15",        "proj16",
+                          "halo_red",     "halo_orange",   "halo_pink",     "halo_yellow"};
+    struct Mean {
+        double r = 0, g = 0, b = 0;
+    };
+    auto mean = [&](const std::string &name) {
+        const Box &box = cells.at(name);
+        Mean m;
+        for (int y = box.y1; y < box.y2; ++y)
+            for (int x = box.x1; x < box.x2; ++x) {
+                const uint8_t *p = sheet.At(x, y);
+                double light = p[3] / 255.0 * (p[0] + p[1] + p[2]);
+                m.r += light * p[0], m.g += light * p[1], m.b += light * p[2];
+            }
+        return m;
+    };
+    for (const char *name : cool) {
+        Mean m = mean(name);
+        EXPECT_GT(m.b, 1.05 * m.r) << name << " should be cool";
+    }
+    // Warm: red leads blue, and green never leads red (a lime shot is not warm).
+    for (const char *name : warm) {
+        Mean m = mean(name);
+        EXPECT_GT(m.r, 1.15 * m.b) << name << " should be warm";
+        EXPECT_GE(m.r, 0.95 * m.g) << name << " should be warm, not green";
+    }
+}
+
 // Every enemy shot over a strip of each backdrop, drawn by the engine as the game draws them
-// (additive cells added, the others blended), with the ship beside them. A shot reads when
+// (its glow blended under it, additive cells added, the others blended), with the ship beside them. A shot reads when
 // its core turns white and its colour changes most of its cell. Writes
 // BUILD/tests/shots_on_backdrops.png for a look.
 TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
@@ -772,9 +812,23 @@ TEST(ContentArt, EnemyShotsReadOnEveryBackdrop) {
         }
         ship->BlitAlpha(0, 0, 46, 70, 400, (int16_t)(band * 150 + 40), false, false);
     }
+    // The glow the game lays under each, in the shot's colour family and at its width.
+    const std::map<std::string, std::pair<std::string, float>> glows = {
+        {"proj2_bullet", {"halo_orange", 26}},  {"proj4", {"halo_yellow", 44}},
+        {"proj5_spinner", {"halo_pink", 44}},   {"proj6_missile", {"halo_red", 40}},
+        {"proj7_bullet", {"halo_red", 26}},     {"proj9_spore", {"halo_yellow", 40}},
+        {"proj10_mortar", {"halo_orange", 44}}, {"proj14", {"halo_red", 46}},
+        {"proj15", {"halo_pink", 40}},          {"proj16", {"halo_orange", 34}},
+    };
     for (const Placed &s : placed) {
         const Cell &cell = cells[s.name];
         const Box &box = cell.box;
+        const auto &[haloName, haloWidth] = glows.at(s.name);
+        const Box &halo = cells.at(haloName).box;
+        float hw = (float)(halo.x2 - halo.x1), hh = (float)(halo.y2 - halo.y1);
+        float cx = s.x + (box.x2 - box.x1) / 2.0f, cy = s.y + (box.y2 - box.y1) / 2.0f;
+        blended->BlitAlphaFx(halo.x1, halo.y1, halo.x2, halo.y2, (int16_t)(cx - hw / 2), (int16_t)(cy - hh / 2), 0,
+                             haloWidth / hw, 1, false, false);
         (cell.additive ? added : blended)
             ->BlitAlpha(box.x1, box.y1, box.x2, box.y2, (int16_t)s.x, (int16_t)s.y, false, false);
     }

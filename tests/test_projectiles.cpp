@@ -10,6 +10,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -378,6 +380,91 @@ TEST_F(Projectiles, EveryKindPickupHaloAndSparkForALook) {
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4.0f) << "white again";
+}
+
+// Every kind over every backdrop, and under the red alarm tint, as the game draws them:
+// a warm glow about three times the shot's size must show round it, beyond its own
+// picture. Saves BUILD/tests/glows_on_<backdrop>.png for a look.
+TEST_F(Projectiles, AWarmGlowUnderEveryKindOnEveryBackdrop) {
+    struct Kind {
+        int32_t kind;
+        int dx, dy, w, h;  // the picture it shows, from the spawn point
+        float glow;        // the glow's width
+    };
+    const Kind kinds[] = {
+        {2, 0, 0, 6, 7, 26},    {4, 0, 0, 15, 14, 44},  {5, 0, 0, 14, 16, 44},  {6, 0, 0, 9, 20, 40},
+        {7, 0, 0, 6, 7, 26},    {8, 0, 0, 15, 24, 44},  {9, 0, 0, 13, 13, 40},  {10, 0, 0, 15, 15, 44},
+        {14, 0, 0, 17, 17, 46}, {15, 7, 7, 14, 14, 40}, {16, 0, 0, 11, 11, 34},
+    };
+    struct Ground {
+        const char *name;
+        int32_t backdrop;
+        float tint;
+    };
+    const Ground grounds[] = {
+        {"jungle", 0, 1},           {"sea", 1, 1}, {"volcano", 2, 1}, {"planet", 3, 1}, {"jungle_alarm", 0, 0.5f},
+        {"volcano_alarm", 2, 0.5f},
+    };
+    ship->x = 700;
+    ship->y = 520;
+    for (const Ground &g : grounds) {
+        SCOPED_TRACE(g.name);
+        effects().ResetEffects();
+        ship->fadeState = 0;
+        ship->brightness = 0;
+        ship->SetBackdrop(g.backdrop, 0);
+        ASSERT_EQ(ship->backdropType, g.backdrop);
+        ship->fadeState = 2;
+        ship->brightness = 1;
+        ship->scrollSpeed = 0;
+        auto drawGround = [&] {
+            ship->tint = g.tint;
+            ship->tintRate = 0;
+            ship->mainOffset = ship->waterOffset = ship->lavaOffset = ship->lavaPhase = 0;
+            ship->planetOffsetA = ship->planetOffsetB = ship->planetOffsetC = 0;
+            ship->DrawBackdrop();
+        };
+        drawGround();
+        ShownFrame before = Show();
+        drawGround();
+        // Two rows across the screen: over open ground and over the busiest parts alike.
+        std::vector<std::pair<int, int>> at;
+        for (size_t i = 0; i < std::size(kinds); i++) {
+            int x = 40 + 70 * static_cast<int>(i % 11), y = 90 + 250 * static_cast<int>(i % 2);
+            at.push_back({x, y});
+            effects().SpawnProjectile(static_cast<float>(x), static_cast<float>(y), 0, 0, kinds[i].kind);
+        }
+        effects().UpdateHalosSparksProjectiles();
+        ShownFrame after = Show();
+        ASSERT_TRUE(HeadlessSaveFramePng(LookPath((std::string("glows_on_") + g.name + ".png").c_str()).c_str()));
+        for (size_t i = 0; i < std::size(kinds); i++) {
+            const Kind &k = kinds[i];
+            SCOPED_TRACE(k.kind);
+            int left = at[i].first + k.dx, top = at[i].second + k.dy;
+            double cx = left + k.w / 2.0, cy = top + k.h / 2.0;
+            // Round the shot's own picture (and a pixel of its soft edge), out to where the glow fades.
+            double outer = k.glow / 2 * 0.7;
+            int ring = 0, changed = 0;
+            double red = 0, blue = 0;
+            for (int y = static_cast<int>(cy - outer); y <= static_cast<int>(cy + outer); y++)
+                for (int x = static_cast<int>(cx - outer); x <= static_cast<int>(cx + outer); x++) {
+                    double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                    bool onShot = x >= left - 2 && x < left + k.w + 2 && y >= top - 2 && y < top + k.h + 2;
+                    if (onShot || d > outer) continue;
+                    int a = after.At(x, y), b = before.At(x, y);
+                    int most = 0;
+                    for (int shift : {16, 8, 0})
+                        most = std::max(most, std::abs((a >> shift & 255) - (b >> shift & 255)));
+                    ring++;
+                    changed += most >= 40;
+                    red += a >> 16 & 255;
+                    blue += a & 255;
+                }
+            ASSERT_GT(ring, 0);
+            EXPECT_GE(changed * 100 / ring, 60) << "the glow shows round the shot";
+            EXPECT_GT(red, blue * 1.2) << "and it is warm";
+        }
+    }
 }
 
 }  // namespace

@@ -128,6 +128,29 @@ TEST_F(SoundTest, ThreeCopiesRotateAndOverlap) {
     EXPECT_NEAR(Pull(8)[4], 3 * ExpectedLevel(kValue, -12), 3);
 }
 
+// Voices that add up past full scale bend under it, still rising and never cut flat;
+// a sum under the knee passes untouched. Both signs alike.
+TEST_F(SoundTest, TheSumBendsSoftlyUnderFullScale) {
+    for (int16_t value : {16000, -16000}) {
+        SCOPED_TRACE(value);
+        std::string path = Write("dc.wav", Wav16(Constant16(value, 44100)));
+        SoundClip clip;
+        ASSERT_TRUE(clip.Load(path.c_str(), 100, false, 3));
+        int sums[3];
+        for (int voices = 0; voices < 3; voices++) {
+            clip.Play();
+            Pull(100);
+            sums[voices] = std::abs(Pull(8)[4]);
+        }
+        int one = std::abs(ExpectedLevel(value, -12));
+        EXPECT_NEAR(sums[0], one, 1) << "one voice, under the knee";
+        EXPECT_LT(sums[1], 2 * one) << "two voices bend";
+        EXPECT_GT(sums[1], 26000) << "but little at the knee";
+        EXPECT_GT(sums[2], sums[1]) << "three are louder still";
+        EXPECT_LT(sums[2], 32767) << "not cut flat at full scale";
+    }
+}
+
 TEST_F(SoundTest, CopiesAreClampedToOneToNine) {
     std::string path = Write("dc.wav", Wav16(Constant16(1000, 100)));
     const struct {

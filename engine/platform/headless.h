@@ -64,6 +64,8 @@ int HeadlessPullAudio(int16_t *stereoOut, int frames);
 // and streams refill as the virtual clock runs (the simulator). Off: tests pull.
 void HeadlessSetAudioFollowsClock(bool on);
 int HeadlessAudioPeak();  // loudest sample played to the clock so far
+// Hands every block played to the clock to the tap as well (the simulator's --audio-out).
+void HeadlessSetAudioTap(void (*tap)(const int16_t *stereo, int frames, void *user), void *user);
 
 // What a person would have seen.
 const std::vector<std::string> &HeadlessMessageBoxes();  // "caption: text"

@@ -100,6 +100,8 @@ struct HeadlessState {
     bool audioFollowsClock = false;
     uint64_t audioFramesPlayed = 0;  // by the clock, since audio followed it
     int audioPeak = 0;               // loudest sample played to the clock
+    void (*audioTap)(const int16_t *stereo, int frames, void *user) = nullptr;
+    void *audioTapUser = nullptr;
 
     LauncherAnswer launcherAnswer = LauncherAnswer::Play;
     int launcherFullScreen = -1;

@@ -213,6 +213,11 @@ int HeadlessPullAudio(int16_t *stereoOut, int frames) {
 
 int HeadlessAudioPeak() { return headless.audioPeak; }
 
+void HeadlessSetAudioTap(void (*tap)(const int16_t *, int, void *), void *user) {
+    headless.audioTap = tap;
+    headless.audioTapUser = user;
+}
+
 void HeadlessSetAudioFollowsClock(bool on) {
     headless.audioFollowsClock = on;
     headless.audioFramesPlayed = headless.clockMs * kHeadlessAudioRate / 1000;
@@ -227,6 +232,7 @@ static void PlayAudioToClock() {
         HeadlessPullAudio(scratch, frames);
         for (int i = 0; i < 2 * frames; i++)
             headless.audioPeak = std::max(headless.audioPeak, std::abs((int)scratch[i]));
+        if (headless.audioTap) headless.audioTap(scratch, frames, headless.audioTapUser);
         headless.audioFramesPlayed += (uint64_t)frames;
     }
 }

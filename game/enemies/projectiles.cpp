@@ -29,6 +29,21 @@ enum class Look {
     Glow,      // the cannon blast: no cell of its own
 };
 
+// Soft glows drawn under the enemy shots, one cell per colour family on the weapons sheet.
+enum class Halo { None, Red, Orange, Pink, Yellow };
+
+struct HaloCell {
+    float x1, y1, x2, y2;
+};
+
+const HaloCell kHaloCells[] = {
+    {0, 0, 0, 0},          // None
+    {422, 106, 454, 138},  // Red
+    {458, 106, 490, 138},  // Orange
+    {422, 142, 454, 174},  // Pink
+    {458, 142, 490, 174},  // Yellow
+};
+
 struct KindLook {
     int32_t kind;
     int32_t dx, dy, w, h;  // box from (trunc(x + 1) + dx, trunc(y + 1) + dy), w x h
@@ -38,22 +53,24 @@ struct KindLook {
     float zoom, alpha;  // for Turned
     bool normalBlend;   // drawn in normal alpha mode, not the sheet's additive one
     bool drawnFirst;    // drawn before the hit test, so it shows in the frame it hits
+    Halo halo;          // the glow under it, about three times the shot's visible size
+    float haloSize;     // the glow's width on screen
 };
 
 const KindLook kKindLooks[] = {
-    {Pellet, 0, 0, 6, 7, true, 72, 376, 78, 383, Look::Plain, 1, 1, false, false},
-    {Orb, 0, 0, 15, 14, true, 162, 283, 177, 297, Look::Plain, 1, 1, false, false},
-    {Star, 0, 0, 14, 16, true, 134, 418, 148, 434, Look::Turned, 1, 1, false, false},
-    {Rocket, 0, 0, 9, 20, true, 158, 382, 167, 410, Look::Mirrored, 1, 1, false, false},
-    {Dart, 0, 0, 6, 7, true, 163, 362, 169, 369, Look::Plain, 1, 1, false, false},
-    {Egg, 0, 0, 15, 24, true, 119, 211, 134, 235, Look::Egg, 1, 1, true, false},
-    {Spore, 0, 0, 13, 13, true, 59, 313, 72, 326, Look::Spore, 1, 1, false, false},
-    {Mortar, 0, 0, 15, 15, true, 42, 97, 57, 112, Look::Turned, 1, 1, false, false},
-    {Blast, 4, 4, 35, 37, true, 0, 0, 0, 0, Look::Glow, 1, 1, false, false},
-    {SweepTrail, 0, 0, 0, 0, false, 229, 192, 337, 321, Look::Trail, 1, 1, true, false},
-    {Shard, 2, 2, 15, 18, true, 63, 259, 80, 276, Look::Plain, 1, 1, true, false},
-    {Sting, 7, 8, 11, 10, true, 394, 440, 421, 467, Look::Turned, 0.5f, 0.8f, true, true},
-    {Flame, 1, 1, 10, 10, true, 450, 450, 461, 461, Look::Plain, 1, 1, true, true},
+    {Pellet, 0, 0, 6, 7, true, 72, 376, 78, 383, Look::Plain, 1, 1, false, false, Halo::Orange, 26},
+    {Orb, 0, 0, 15, 14, true, 162, 283, 177, 297, Look::Plain, 1, 1, false, false, Halo::Yellow, 44},
+    {Star, 0, 0, 14, 16, true, 134, 418, 148, 434, Look::Turned, 1, 1, false, false, Halo::Pink, 44},
+    {Rocket, 0, 0, 9, 20, true, 158, 382, 167, 410, Look::Mirrored, 1, 1, false, false, Halo::Red, 40},
+    {Dart, 0, 0, 6, 7, true, 163, 362, 169, 369, Look::Plain, 1, 1, false, false, Halo::Red, 26},
+    {Egg, 0, 0, 15, 24, true, 119, 211, 134, 235, Look::Egg, 1, 1, true, false, Halo::Yellow, 44},
+    {Spore, 0, 0, 13, 13, true, 59, 313, 72, 326, Look::Spore, 1, 1, false, false, Halo::Yellow, 40},
+    {Mortar, 0, 0, 15, 15, true, 42, 97, 57, 112, Look::Turned, 1, 1, false, false, Halo::Orange, 44},
+    {Blast, 4, 4, 35, 37, true, 0, 0, 0, 0, Look::Glow, 1, 1, false, false, Halo::Red, 64},
+    {SweepTrail, 0, 0, 0, 0, false, 229, 192, 337, 321, Look::Trail, 1, 1, false, false, Halo::None, 0},
+    {Shard, 2, 2, 15, 18, true, 63, 259, 80, 276, Look::Plain, 1, 1, true, false, Halo::Red, 46},
+    {Sting, 7, 8, 11, 10, true, 394, 440, 421, 467, Look::Turned, 0.5f, 0.8f, true, true, Halo::Pink, 40},
+    {Flame, 1, 1, 10, 10, true, 450, 450, 461, 461, Look::Plain, 1, 1, true, true, Halo::Orange, 34},
 };
 
 constexpr int kHitDebris = 6;
@@ -189,8 +206,23 @@ void Move(EffectsManager &effects, ProjectileRecord &p) {
     }
 }
 
+// Centred on the shot's picture, blended (not added), so it also shows on bright ground.
+void DrawHalo(Picture *sheet, const ProjectileRecord &p, const KindLook &k) {
+    if (k.halo == Halo::None) return;
+    const HaloCell &c = kHaloCells[static_cast<int>(k.halo)];
+    float centreX = p.x + (k.x2 - k.x1) / 2, centreY = p.y + (k.y2 - k.y1) / 2;
+    if (k.look == Look::Glow) centreX = p.x + 19.5f, centreY = p.y + 20.5f;  // the cannon flare's cell
+    if (k.look == Look::Egg) centreY += std::sin(p.angle) * 2;
+    float w = c.x2 - c.x1, h = c.y2 - c.y1;
+    sheet->SetAlphaMode(true);
+    sheet->BlitAlphaFx(c.x1, c.y1, c.x2, c.y2, ScreenPixel(centreX - w / 2), ScreenPixel(centreY - h / 2), 0,
+                       k.haloSize / w, 1, false, false);
+    sheet->SetAlphaMode(false);
+}
+
 void Draw(Picture *sheet, const ProjectileRecord &p, const KindLook &k) {
     if (!sheet) return;
+    DrawHalo(sheet, p, k);
     if (k.normalBlend) sheet->SetAlphaMode(true);
     int16_t x = ScreenPixel(p.x), y = ScreenPixel(p.y);
     switch (k.look) {

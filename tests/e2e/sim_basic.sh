@@ -29,9 +29,36 @@ for run in 1 2; do
     grep -qx "trace: window created 800x600 windowed" "$out" || fail "no window traced"
     [ "$(png_size "$work/a$run.png")" = "800x600" ] || fail "shot is $(png_size "$work/a$run.png")"
 done
-# Same options, same data: same lines and same picture.
-cmp -s "$work/out1.txt" "$work/out2.txt" || { diff "$work/out1.txt" "$work/out2.txt" | head; fail "runs differ"; }
+# Same options, same data: same lines and same picture. (Not always the same audio
+# peak: the music's refill thread keeps its own time against the virtual clock.)
+strip_peak() { sed -E 's/ audio_peak=[0-9]+$//' "$1"; }
+diff <(strip_peak "$work/out1.txt") <(strip_peak "$work/out2.txt") >/dev/null \
+    || { diff "$work/out1.txt" "$work/out2.txt" | head; fail "runs differ"; }
 cmp -s "$work/a1.png" "$work/a2.png" || fail "shots differ"
+
+# The same run writing what it played: a 16-bit stereo WAV of the run's whole length,
+# not silent, and nothing else of the run changes.
+folder=$(make_folder audio)
+(cd "$work" && "$sim" --program-folder "$folder" --frames 200 --shot "100:audio.png" --trace --audio-out mix.wav) \
+    >"$work/audio.txt" || fail "the --audio-out run exited $?"
+diff <(strip_peak "$work/out1.txt") <(strip_peak "$work/audio.txt") >/dev/null \
+    || { diff "$work/out1.txt" "$work/audio.txt" | head; fail "--audio-out changed the run"; }
+le32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+[ "$(head -c 4 "$work/mix.wav")" = RIFF ] && [ "$(dd if="$work/mix.wav" bs=1 skip=8 count=8 2>/dev/null)" = "WAVEfmt " ] \
+    || fail "mix.wav is no WAV"
+[ "$(od -An -tu2 -j 22 -N2 "$work/mix.wav" | tr -d ' ')" = 2 ] || fail "mix.wav is not stereo"
+data=$(le32_at "$work/mix.wav" 40)
+size=$(stat -c %s "$work/mix.wav")
+[ $((size - 8)) -eq "$(le32_at "$work/mix.wav" 4)" ] || fail "mix.wav: RIFF size $(le32_at "$work/mix.wav" 4) for $size bytes"
+# After the samples, a cue chunk marks where the run was in the menus (id 0) or a level.
+[ "$(dd if="$work/mix.wav" bs=1 skip=$((44 + data)) count=4 2>/dev/null)" = "cue " ] || fail "mix.wav: no cues after $data data bytes"
+# 200 frames of at least 14 ms each: some 2.8 s or more of 44.1 kHz.
+[ "$data" -ge $((44100 * 4 * 28 / 10)) ] || fail "mix.wav holds only $data bytes"
+[ -n "$(od -An -v -tx2 -j 44 "$work/mix.wav" | tr -s ' ' '\n' | grep -v '^0000$' | grep -v '^$' | head -n 1)" ] \
+    || fail "mix.wav is silent"
+"$sim" --frames 10 --audio-out "$work/no/such/dir/mix.wav" >/dev/null 2>"$work/audio_err.txt" \
+    && fail "an unwritable --audio-out ran on"
+grep -q "cannot write" "$work/audio_err.txt" || fail "no message for an unwritable --audio-out"
 
 # 2. Quit in the launcher: no window, both .stt files rewritten from what was loaded.
 folder=$(make_folder quit)

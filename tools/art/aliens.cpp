@@ -579,7 +579,7 @@ void Colossus(cairo_t *cr, int frame) {  // type 22, 200×190; frames normal, ch
 
 void Faller(cairo_t *cr) {  // type 25, 160×160
     double cx = 80;
-    Rgb c = Hex(0xa0703a);
+    Rgb c = Hex(0xc9d3df);  // pale steel: reads light against the dark canopy and the sea
     // Side flame guns at (18, 90) and (155, 90) — the left one sits 3 px further in.
     for (double x : {18.0, 150.0}) {
         cairo_rectangle(cr, x - 10, 78, 20, 24);

@@ -37,24 +37,16 @@ void Wrapped(double x, double y, double margin, int w, int h, const std::functio
         }
 }
 
-double RiverX(double y) { return 400 + 150 * std::sin(kTau * y / 512) + 50 * std::sin(2 * kTau * y / 512 + 1); }
-
 void MakeJungle(const ArtPaths &paths) {
     Image jungle(800, 512);
+    // Canopy and nothing else: one landmark in a tile of 512 rows would come back
+    // every few seconds, and the eye learns the loop.
     PerPixel(jungle, [](int x, int y, double &r, double &g, double &b, double &) {
         double u = x / 800.0, v = y / 512.0;
         double n = TileFbm(u, v, 10, 6, 5, 11);
         double m = TileFbm(u, v, 25, 16, 3, 12);
         Rgb c = Mix(Hex(0x061509), Hex(0x153214), n);
         c = Mix(c, Hex(0x223a14), std::max(0.0, m - 0.55) * 1.5);
-        double d = std::fabs(x - RiverX(y));
-        if (d < 30) {
-            // The river: murky water with a bright ripple, banks of mud.
-            double ripple = TileFbm(u, v, 80, 26, 2, 13);
-            Rgb water = Mix(Hex(0x0c2328), Hex(0x1c4042), ripple * 0.7 + n * 0.3);
-            water = Mix(water, Hex(0x4a7470), std::pow(std::max(0.0, ripple - 0.55) * 2.2, 2));
-            c = d < 22 ? water : Mix(Hex(0x2a2210), c, (d - 22) / 8);
-        }
         r = c.r, g = c.g, b = c.b;
     });
     cairo_t *cr = jungle.cr;
@@ -62,7 +54,6 @@ void MakeJungle(const ArtPaths &paths) {
     // Tree crowns, lit from the upper right with their shadows falling down-left.
     for (int i = 0; i < 300; ++i) {
         double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(14, 34);
-        if (std::fabs(x - RiverX(y)) < rad + 22) continue;
         // Dark, dull green in low contrast: the green aliens and the olive boss must stand out.
         Rgb leaf = Mix(Hex(0x10301a), Hex(0x28482a), random.Uniform());
         uint32_t seed = random.Next();
@@ -130,12 +121,12 @@ void MakeSea(const ArtPaths &paths) {
     });
     cairo_t *cr = sea.cr;
     Random random(31);
-    // Pebbles well under alien size, greyed so that none reads as an enemy or a pickup.
-    for (int i = 0; i < 40; ++i) {
-        double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(4, 11);
-        Rgb rock = Mix(Hex(0x1c2a36), Hex(0x2e3c44), random.Uniform());
+    // A few pebbles, small and dark, sunk into the floor: nothing there may look like a shot.
+    for (int i = 0; i < 14; ++i) {
+        double x = random.Range(0, 800), y = random.Range(0, 512), rad = random.Range(2.5, 6);
+        Rgb rock = Mix(Hex(0x0e1a24), Hex(0x18262e), random.Uniform());
         bool coral = random.Uniform() < 0.35;
-        Rgb coralColour = Mix(Hex(0x5a4444), Hex(0x5a4c3c), random.Uniform());
+        Rgb coralColour = Mix(Hex(0x2e2628), Hex(0x2e2a24), random.Uniform());
         Wrapped(x, y, rad + 8, 800, 512, [&](double px, double py) {
             // Irregular stones, their shadows down-left.
             auto outline = [&](double ox, double oy) {
@@ -152,7 +143,8 @@ void MakeSea(const ArtPaths &paths) {
             SetColour(cr, {0, 0, 0.05}, 0.25);
             cairo_fill(cr);
             outline(px, py);
-            ShadedFill(cr, coral ? coralColour : rock, kLightShip, 0.5);
+            SetColour(cr, coral ? coralColour : rock, 0.85);  // no glint: a glint reads as a bullet
+            cairo_fill(cr);
             if (coral)
                 for (int k = 0; k < 5; ++k) {
                     double a = k * kTau / 5;

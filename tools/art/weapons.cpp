@@ -3,11 +3,13 @@
 // normal cells (eggs, boss shots, serpent) are shaded shapes with clean alpha.
 #include "art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -18,7 +20,10 @@ const Rgb kBlueWhite = {0.75, 0.9, 1.0};
 const Rgb kViolet = {0.65, 0.35, 1.0};
 const Rgb kMagenta = {1.0, 0.3, 0.75};
 const Rgb kRed = {1.0, 0.18, 0.12};
-const Rgb kLime = {0.55, 1.0, 0.25};
+const Rgb kPlayerBlue = {0.29, 0.55, 1.0};
+// Enemy fire keeps to the warm colours, the ship's to the cool ones, so they never share a look.
+const Rgb kPink = {1.0, 0.3, 0.55};
+const Rgb kYellow = {1.0, 0.86, 0.18};
 const Rgb kTractor = {0.35, 1.0, 0.65};
 
 // A soft vertical capsule of light: core colour in the middle, edge colour at the rim.
@@ -131,6 +136,24 @@ void HotShot(cairo_t *cr, double cx, double cy, double rx, double ry, Rgb rim) {
     cairo_restore(cr);
 }
 
+// The glow laid under an enemy shot (normal blend): its colour, bright at the middle and
+// soft to the edge, inside a faint dark rim, so it lifts the shot off dark ground and
+// still parts it from bright ground, lava and the red alarm alike.
+void ShotHalo(cairo_t *cr, double w, double h, Rgb colour) {
+    double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
+    Rgb light = Mix(colour, kWhite, 0.35), dark = Shade(colour, 0.18);
+    cairo_pattern_t *g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, light.r, light.g, light.b, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 0.35, colour.r, colour.g, colour.b, 0.85);
+    cairo_pattern_add_color_stop_rgba(g, 0.62, colour.r, colour.g, colour.b, 0.55);
+    cairo_pattern_add_color_stop_rgba(g, 0.82, dark.r, dark.g, dark.b, 0.45);
+    cairo_pattern_add_color_stop_rgba(g, 1, dark.r, dark.g, dark.b, 0);
+    cairo_set_source(cr, g);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
 // Normal-blend shot: the same hot light, blended instead of added.
 void Orb(cairo_t *cr, double w, double h, Rgb colour) {
     double r = std::min(w, h) / 2 - 0.2;
@@ -143,6 +166,51 @@ void TintedAlien(cairo_t *cr, double w, double h, int sprite, Rgb colour, double
     DrawAlienSprite(copy.cr, sprite);
     TintImage(copy, colour, amount);
     cairo_set_source_surface(cr, copy.surface, 0, 0);
+    cairo_paint(cr);
+}
+
+// The sweeping boss's trail: a streak of light along the rim of its hull, from the
+// sprite's own outline, added to the screen. The game draws it turned half round, so
+// it is painted upside down to land on the hull.
+void HullStreak(cairo_t *cr, double w, double h, int sprite, Rgb colour) {
+    const int iw = (int)w, ih = (int)h;
+    Image copy(iw, ih);
+    DrawAlienSprite(copy.cr, sprite);
+    std::vector<double> ink(iw * ih), rim(iw * ih), glow(iw * ih);
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) ink[y * iw + x] = (copy.Row(y)[x] >> 24) / 255.0;
+    auto at = [&](const std::vector<double> &v, int x, int y) {
+        return x < 0 || y < 0 || x >= iw || y >= ih ? 0.0 : v[y * iw + x];
+    };
+    // The rim: ink whose neighbours two pixels away are not all ink.
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+            double inner = 1;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) inner = std::min(inner, at(ink, x + dx, y + dy));
+            rim[y * iw + x] = ink[y * iw + x] - inner;
+        }
+    // Softened a little, over a faint sheen of the whole hull.
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+            double sum = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) sum += at(rim, x + dx, y + dy);
+            glow[y * iw + x] = std::min(1.0, sum / 25 * 1.4 + rim[y * iw + x] * 0.6 + ink[y * iw + x] * 0.15);
+        }
+    Image out(iw, ih);
+    for (int y = 0; y < ih; ++y) {
+        uint32_t *row = out.Row(y);
+        for (int x = 0; x < iw; ++x) {
+            double a = glow[(ih - 1 - y) * iw + (iw - 1 - x)];
+            // The brightest rim runs to white.
+            Rgb c = Mix(colour, kWhite, std::max(0.0, a - 0.6) * 2);
+            auto channel = [&](double v) { return (uint32_t)std::lround(std::clamp(v * a, 0.0, 1.0) * 255); };
+            row[x] = channel(1) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+        }
+    }
+    out.MarkDirty();
+    cairo_set_source_surface(cr, out.surface, 0, 0);
     cairo_paint(cr);
 }
 
@@ -295,7 +363,7 @@ std::map<std::string, Painter> Painters() {
         (void)h;
     };
     p["shot_missile"] = [](cairo_t *cr, double w, double h) {
-        Flame(cr, w, h, Hex(0xfff0a0), kEnemyGlow);
+        Flame(cr, w, h, kPlayerHot, kPlayerBlue);
         cairo_new_path(cr);
         SymmetricPath(cr, w / 2, {{0, 0.5}, {3, 4}, {3.3, 15}, {0, 16}}, true);
         SetColour(cr, kWhite, 0.95);
@@ -317,7 +385,7 @@ std::map<std::string, Painter> Painters() {
         Glow(cr, w / 2, 5, 5, kWhite, kPlayerGlow, 1);
     };
     p["shot_needle"] = [](cairo_t *cr, double w, double h) {
-        Capsule(cr, w / 2, 0.5, h - 0.5, w / 2 - 0.5, kWhite, kViolet);
+        Capsule(cr, w / 2, 0.5, h - 0.5, w / 2 - 0.5, kWhite, kPlayerBlue);
     };
     p["arc_dot"] = [](cairo_t *cr, double w, double h) {
         Glow(cr, w / 2, h / 2, std::min(w, h) / 2 - 0.5, kWhite, Hex(0x5aa0ff));
@@ -354,13 +422,13 @@ std::map<std::string, Painter> Painters() {
         }
     };
     p["proj2_bullet"] = [](cairo_t *cr, double w, double h) { HotShot(cr, w / 2, h / 2, w / 2, h / 2, kEnemyGlow); };
-    p["proj4"] = [](cairo_t *cr, double w, double h) { HotShot(cr, w / 2, h / 2, w / 2 - 0.3, h / 2 - 0.3, kLime); };
+    p["proj4"] = [](cairo_t *cr, double w, double h) { HotShot(cr, w / 2, h / 2, w / 2 - 0.3, h / 2 - 0.3, kYellow); };
     p["proj5_spinner"] = [](cairo_t *cr, double w, double h) {
-        // Three magenta blades turn round the core.
+        // Three pink blades turn round the core.
         Star(cr, w / 2, h / 2, 3, 7, 3.5, 0);
-        SetColour(cr, kMagenta, 0.9);
+        SetColour(cr, kPink, 0.9);
         cairo_fill(cr);
-        HotShot(cr, w / 2, h / 2, 6.9, 6.9, kMagenta);
+        HotShot(cr, w / 2, h / 2, 6.9, 6.9, kPink);
         Ellipse(cr, w / 2, h / 2, 3, 3);
         SetColour(cr, kWhite);
         cairo_fill(cr);
@@ -378,9 +446,9 @@ std::map<std::string, Painter> Painters() {
     p["egg_shadow"] = [](cairo_t *cr, double w, double h) { Egg(cr, w, h); };
     p["proj9_spore"] = [](cairo_t *cr, double w, double h) {
         Star(cr, w / 2, h / 2, 6, 6.3, 3.5, 0);
-        SetColour(cr, kLime, 0.9);
+        SetColour(cr, kYellow, 0.9);
         cairo_fill(cr);
-        HotShot(cr, w / 2, h / 2, 5.8, 5.8, kLime);
+        HotShot(cr, w / 2, h / 2, 5.8, 5.8, kYellow);
     };
     p["proj10_mortar"] = [](cairo_t *cr, double w, double h) {
         HotShot(cr, w / 2, h / 2, 6.8, 6.8, kEnemyGlow);
@@ -393,18 +461,19 @@ std::map<std::string, Painter> Painters() {
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
     };
-    p["proj13_trail"] = [](cairo_t *cr, double w, double h) {
-        // After-image of the sweeping boss: its silhouette in a pale ghost blue.
-        TintedAlien(cr, w, h, 16, Hex(0x9ad8ff), 0.6);
-    };
+    p["proj13_trail"] = [](cairo_t *cr, double w, double h) { HullStreak(cr, w, h, 16, Hex(0xffb060)); };
     p["proj14"] = [](cairo_t *cr, double w, double h) { Orb(cr, w, h, Hex(0xff3a2a)); };
     p["proj15"] = [](cairo_t *cr, double w, double h) {
         // Drawn at half size: a fat star, most of it hot.
         Star(cr, w / 2, h / 2, 4, w / 2 - 0.5, 8.5, 0.4);
-        ShadedFill(cr, Hex(0xff5ab4), kLightShip, 1.5);
-        HotShot(cr, w / 2, h / 2, 11.5, 11.5, Hex(0xff5ab4));
+        ShadedFill(cr, kPink, kLightShip, 1.5);
+        HotShot(cr, w / 2, h / 2, 11.5, 11.5, kPink);
     };
     p["proj16"] = [](cairo_t *cr, double w, double h) { Orb(cr, w, h, Hex(0xff8a1a)); };
+    p["halo_red"] = [](cairo_t *cr, double w, double h) { ShotHalo(cr, w, h, kRed); };
+    p["halo_orange"] = [](cairo_t *cr, double w, double h) { ShotHalo(cr, w, h, kEnemyGlow); };
+    p["halo_pink"] = [](cairo_t *cr, double w, double h) { ShotHalo(cr, w, h, kPink); };
+    p["halo_yellow"] = [](cairo_t *cr, double w, double h) { ShotHalo(cr, w, h, kYellow); };
     p["halo10"] = [](cairo_t *cr, double w, double h) { Flame(cr, w, h, kEnemyHot, kEnemyGlow); };
     p["halo12"] = [](cairo_t *cr, double w, double h) { Flame(cr, w, h, Hex(0xfff6c0), Hex(0xff7a20)); };
     p["halo16"] = [](cairo_t *cr, double w, double h) {

@@ -23,6 +23,7 @@ struct ClipReport {
     int rate = 0, channels = 0;
     bool loop = false;
     double seconds = 0, peakDb = 0, loudnessDb = 0, playedDb = 0, joinJump = 0;
+    double lufs = 0, truePeakDb = 0;  // integrated loudness and true peak of the file
     size_t bytes = 0;
 };
 
@@ -39,13 +40,16 @@ double BankAttenuationDb(double volume);
 // Scales the clip so that its loudness at its bank volume meets target + level,
 // bending peaks softly under the ceiling rather than letting them clip.
 void Balance(Clip &clip, double targetDb);
+// Masters a stereo track to an integrated loudness (LUFS) under the true-peak ceiling.
+void Master(std::vector<float> &samples, double targetLufs);
 // Writes dir/name; OGG files are decoded again and re-made quieter if the
 // codec pushed a peak over the ceiling. Fills the report from the written file.
 bool WriteClip(Clip &clip, const std::string &dir, ClipReport &report, std::string &error);
 
-constexpr double kCeilingDb = -1.0;       // no file may peak above this
-constexpr double kTargetDb = -24.0;       // loudness of an effect as heard in play
-constexpr double kMusicTargetDb = -20.0;  // music a little under the effects' peaks
+constexpr double kCeilingDb = -1.0;   // no file may peak above this
+constexpr double kTargetDb = -23.0;   // loudness of an effect as heard in play
+constexpr double kMusicLufs = -16.0;  // integrated loudness of every track
+constexpr double kTruePeakDb = -1.0;  // no track's true peak reaches this
 // The game's music stream refills 16384-byte halves: 4096 stereo 16-bit frames.
 constexpr int kStreamBlockFrames = 4096;
 // How far from silence a one-shot's first and last sample may be (about -50 dBFS).

@@ -3,6 +3,7 @@
 // Vorbis through libvorbisenc, checked by decoding the written file again.
 #include "clip.h"
 #include "dsp.h"
+#include "loudness.h"
 
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
@@ -34,6 +35,24 @@ void Balance(Clip &clip, double targetDb) {
     gain = std::min(gain, ceiling / peak * DbToGain(6.0));
     for (float &s : clip.samples) s = static_cast<float>(s * gain);
     if (peak * gain > ceiling) SoftClip(clip.samples, ceiling * 0.55, ceiling);
+}
+
+void Master(std::vector<float> &samples, double targetLufs) {
+    // The limiter bends the drum peaks and so takes a little loudness with it: aim
+    // again from what came out, twice, starting each time from the untouched mix.
+    const std::vector<float> raw = samples;
+    const double ceiling = DbToGain(kTruePeakDb - 0.6);
+    double gainDb = targetLufs - IntegratedLufs(raw, 2, 44100);
+    for (int pass = 0; pass < 3; ++pass) {
+        float gain = static_cast<float>(DbToGain(gainDb));
+        for (size_t i = 0; i < raw.size(); ++i) samples[i] = raw[i] * gain;
+        SoftClip(samples, ceiling * 0.5, ceiling);
+        gainDb += targetLufs - IntegratedLufs(samples, 2, 44100);
+    }
+    // Between samples a bent peak can still overshoot the ceiling.
+    double over = TruePeakDb(samples, 2) - (kTruePeakDb - 0.3);
+    if (over > 0)
+        for (float &s : samples) s = static_cast<float>(s * DbToGain(-over));
 }
 
 namespace {
@@ -183,6 +202,8 @@ void Measure(const Clip &pcm, const Clip &clip, size_t bytes, ClipReport &report
     report.peakDb = GainToDb(Peak(pcm.samples));
     report.loudnessDb = Loudness(pcm.samples, pcm.channels, pcm.rate);
     report.playedDb = report.loudnessDb + BankAttenuationDb(clip.bankVolume);
+    report.lufs = IntegratedLufs(pcm.samples, pcm.channels, pcm.rate);
+    report.truePeakDb = TruePeakDb(pcm.samples, pcm.channels);
     report.joinJump = 0;
     for (int c = 0; c < pcm.channels && frames > 0; ++c)
         report.joinJump =
@@ -257,11 +278,13 @@ bool WriteClip(Clip &clip, const std::string &dir, ClipReport &report, std::stri
             return false;
         }
         double peak = Peak(decoded.samples);
-        if (peak < ceiling * 0.995) {
+        // Music is also held under its true-peak ceiling: the codec's ripple moves peaks.
+        double over = clip.channels == 2 ? TruePeakDb(decoded.samples, 2) - (kTruePeakDb - 0.1) : 0;
+        if (peak < ceiling * 0.995 && over <= 0) {
             Measure(decoded, clip, bytes.size(), report);
             return CheckEnds(decoded, clip, error);
         }
-        float scale = static_cast<float>(ceiling * 0.97 / peak);
+        float scale = static_cast<float>(std::min(ceiling * 0.97 / peak, DbToGain(-std::max(over, 0.0) - 0.1)));
         for (float &s : clip.samples) s *= scale;
     }
     error = path + ": peaks stay above the ceiling after encoding";

@@ -719,14 +719,7 @@ bool RenderScore(const std::string &path, Clip &clip, std::string &error) {
         clip.samples[2 * i] = mixL[i];
         clip.samples[2 * i + 1] = mixR[i];
     }
-    // Music sits under the effects; a soft ceiling takes the odd drum peak.
-    double loudness = Loudness(clip.samples, 2, rate);
-    double gain = DbToGain(kMusicTargetDb + clip.level - loudness);
-    double peak = Peak(clip.samples);
-    double ceiling = DbToGain(kCeilingDb - 0.5);
-    gain = std::min(gain, ceiling / peak * DbToGain(3.0));
-    for (float &s : clip.samples) s = static_cast<float>(s * gain);
-    SoftClip(clip.samples, ceiling * 0.6, ceiling);
+    Master(clip.samples, kMusicLufs + clip.level);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // writes the listening sheet. Usage: soundtool OUTDIR SOURCE...
 #include "clip.h"
 #include "dsp.h"
+#include "loudness.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,14 +42,18 @@ void WriteSheet(const std::string &path, std::vector<ClipReport> reports) {
                  "Listening sheet: every sound and music file of data/audio, as written.\n"
                  "peak: highest sample (dBFS). loud: highest 400 ms ear-weighted RMS of the file (dB).\n"
                  "in play: loud at the volume the game plays it at. join: jump from the last\n"
-                 "sample to the first (full scale 1), what a loop or a rewound stream hears.\n\n");
-    std::fprintf(f, "%-20s %-6s %6s %2s %7s %6s %6s %7s %6s  %s\n", "file", "kind", "rate", "ch", "length", "peak",
-                 "loud", "in play", "join", "what it is");
+                 "sample to the first (full scale 1), what a loop or a rewound stream hears.\n"
+                 "lufs: integrated loudness of the file (K-weighted, gated). tp: true peak (dBTP).\n\n");
+    std::fprintf(f, "%-20s %-6s %6s %2s %7s %6s %6s %7s %6s %6s %6s  %s\n", "file", "kind", "rate", "ch", "length",
+                 "peak", "loud", "in play", "join", "lufs", "tp", "what it is");
     for (const ClipReport &r : reports) {
         const char *kind = r.channels == 2 ? "music" : r.loop ? "loop" : "once";
-        std::fprintf(f, "%-20s %-6s %6d %2d %6.2fs %6.1f %6.1f %7.1f %6.4f  %s\n", r.name.c_str(), kind, r.rate,
-                     r.channels, r.seconds, r.peakDb, r.loudnessDb, r.channels == 2 ? r.loudnessDb : r.playedDb,
-                     r.joinJump, r.about.c_str());
+        // Under one 400 ms block a clip has no integrated loudness.
+        char lufs[16] = "     -";
+        if (r.lufs > kNoLoudness) std::snprintf(lufs, sizeof lufs, "%6.1f", r.lufs);
+        std::fprintf(f, "%-20s %-6s %6d %2d %6.2fs %6.1f %6.1f %7.1f %6.4f %s %6.1f  %s\n", r.name.c_str(), kind,
+                     r.rate, r.channels, r.seconds, r.peakDb, r.loudnessDb, r.channels == 2 ? r.loudnessDb : r.playedDb,
+                     r.joinJump, lufs, r.truePeakDb, r.about.c_str());
     }
     std::fclose(f);
 }
