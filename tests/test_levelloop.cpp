@@ -106,7 +106,7 @@ TEST_F(LevelLoop, BannerIsDrawnWithItsShadowAtY280) {
         for (int x = 0; x < 800; x++) {
             int px = frame.At(x, y);
             if (px == background) continue;
-            if (x < left - 2 || x > left + width + 2 || y < 280) outside++;
+            if (x < left - 2 || x > left + width + 2 || y < 279) outside++;  // the dark ring: a pixel round
             int r = px >> 16, b = px & 0xff;
             if (r > 200 && b > 180) light++;
             if (r < 40) dark++;

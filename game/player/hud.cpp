@@ -22,6 +22,8 @@ void PlayerShip::DrawPowerBar() {
     if (fill > 4) barPicture->BlitAlpha(4, 20, fill, 60, 4, 560, false, false);
 }
 
+void SetRingColour(float alpha) { glColor4f(0, 0, 0, alpha); }
+
 void DrawScore(int32_t score, float *fade) {
     // Hidden at 0, so it fades in with the first points and out again after a continue.
     if (score < 1) {
@@ -34,6 +36,7 @@ void DrawScore(int32_t score, float *fade) {
     if (game.levelFont) {
         char text[16];
         std::snprintf(text, sizeof text, "-%d-", score);
+        DrawRing(*fade / 2, [&](int dx, int dy) { game.levelFont->DrawTextCentred(text, dx, 800 + dx, 2 + dy, 1); });
         glColor4f(0, 0, 0, *fade / 2);
         game.levelFont->DrawTextCentred(text, 0, 799, 3, 1);
         glColor4f(1, 1, 0.96f, *fade);

@@ -188,6 +188,8 @@ void UpdateLevelBanner() {
 
 void DrawBannerText(float x, float y) {
     if (!game.levelFont) return;
+    int left = TruncToInt(x), top = TruncToInt(y);
+    DrawRing(0.5f, [&](int dx, int dy) { game.levelFont->DrawText(game.levelTitle, left + dx, top + dy, 0); });
     glColor4f(0, 0, 0, 0.6f);
     game.levelFont->DrawText(game.levelTitle, TruncToInt(x - 1), TruncToInt(y + 1), 0);
     glColor4f(1, 1, 0.94f, 1);
@@ -207,7 +209,11 @@ void PauseScreen() {
         Picture::DrawRect(0, 0, 800, 600, 0, 0, 0, 0.45f);  // the game steps back behind the word
         glColor4f(1, 1, 1, 1);
         blink += 1;
-        if (blink > 50 && game.levelFont) game.levelFont->DrawTextCentred("Paused", 0, 800, 20, 0);
+        if (blink > 50 && game.levelFont) {
+            DrawRing(0.6f, [](int dx, int dy) { game.levelFont->DrawTextCentred("Paused", dx, 800 + dx, 20 + dy, 0); });
+            glColor4f(1, 1, 1, 1);
+            game.levelFont->DrawTextCentred("Paused", 0, 800, 20, 0);
+        }
         if (blink > 100) blink = 0;
         if (IsKeyDown(KeyLetter('P'))) break;
         FlipScreen(true, true);
