@@ -56,9 +56,15 @@ for n in 1 2; do
         || fail "no line for level $n with kills: $(grep '^autopilot' "$out")"
 done
 
-# Same seed, same run; another seed, another.
-cmp -s "$out" "$work/again.out" || fail "seed 1 twice went apart: $(diff "$out" "$work/again.out" | head -n 4)"
-cmp -s "$out" "$work/seed2.out" && fail "seeds 1 and 2 played the same run"
+# Same seed, same run; another seed, another. The audio peak is left out: the music's
+# refill thread keeps its own time, so the loudest sample may fall a little apart.
+strip_peak() { sed -E 's/ audio_peak=[0-9]+$//' "$1"; }
+strip_peak "$out" >"$work/first.cmp"
+strip_peak "$work/again.out" >"$work/again.cmp"
+strip_peak "$work/seed2.out" >"$work/seed2.cmp"
+cmp -s "$work/first.cmp" "$work/again.cmp" ||
+    fail "seed 1 twice went apart: $(diff "$work/first.cmp" "$work/again.cmp" | head -n 4)"
+cmp -s "$work/first.cmp" "$work/seed2.cmp" && fail "seeds 1 and 2 played the same run"
 
 # Hits taken (shielded or not) until level 2 is complete: over three seeds the player
 # pilot averages more than the autopilot.
