@@ -21,14 +21,6 @@ done <<'EOF'
 --autopilot --script /nonexistent
 EOF
 
-# Usage: play NAME FRAMES OPTIONS...
-play() {
-    local name=$1 frames=$2 folder
-    shift 2
-    folder=$(make_folder "$name")
-    "$sim" --program-folder "$folder" --frames "$frames" --trace --render-threads 1 "$@" >"$work/$name.out" \
-        || fail "$name: the game exited $?: $(tail -n 3 "$work/$name.out")"
-}
 play long 2000 --autopilot --scene 2 --way 3 --difficulty 1 --shot "1000:$build/tests/autopilot_level1.png" &
 long=$!
 play short 1200 --autopilot --scene 2 --way 3 --difficulty 1 &

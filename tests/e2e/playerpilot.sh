@@ -20,14 +20,6 @@ done <<'EOF'
 --autopilot=people
 EOF
 
-# Usage: play NAME FRAMES OPTIONS...
-play() {
-    local name=$1 frames=$2 folder
-    shift 2
-    folder=$(make_folder "$name")
-    "$sim" --program-folder "$folder" --frames "$frames" --trace --render-threads 1 "$@" >"$work/$name.out" \
-        || fail "$name: the game exited $?: $(tail -n 3 "$work/$name.out")"
-}
 # Levels 1 and 2 of scene 1's eagle way on hard, where the autopilot's dodging keeps
 # the ship nearly untouched.
 level=(--scene 1 --way 1 --difficulty 3)
