@@ -285,7 +285,21 @@ bool GetExecutablePath(char *out, int size) {
     return false;
 }
 
-void Trace(const char *) {}
+// TALVANE_TRACE=FILE: the trace lines the simulator prints (without the frame), for
+// scripts that drive the real program; written line by line, so a killed game keeps them.
+void Trace(const char *line) {
+    static FILE *out = nullptr;
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        const char *path = SDL_getenv("TALVANE_TRACE");
+        if (path && *path && !(out = fopen(path, "ae")))
+            fprintf(stderr, "talvane: cannot write the trace to %s: %s\n", path, strerror(errno));
+    }
+    if (!out) return;
+    fprintf(out, "trace: %s\n", line ? line : "");
+    fflush(out);
+}
 
 const PlatformApi sdlApi = {
     .name = "sdl",

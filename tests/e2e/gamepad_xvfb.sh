@@ -48,7 +48,7 @@ push() { send "axis $1 $2"; send "axis $1 0"; }
 
 : >"$pad"
 cd "$work/game"
-HOME="$work/home" XDG_DATA_HOME="$work/home/data" TALVANE_TEST_PAD="$pad" ./talvane </dev/null >"$work/game.log" 2>&1 &
+HOME="$work/home" XDG_DATA_HOME="$work/home/data" TALVANE_TEST_PAD="$pad" TALVANE_TRACE="$work/trace.txt" ./talvane </dev/null >"$work/game.log" 2>&1 &
 pid=$!
 launcher=$(find_window '^Welcome to Talvane !$') || fail "no launcher: $(cat "$work/game.log")"
 sleep 0.5
@@ -98,4 +98,8 @@ read -r difficulty music sound way < <(od -An -t d2 -N 8 "$prefs")
 [ "$sound" = 75 ] || fail "the options by pad left the sound at $sound, not 75"
 [ "$music" = 100 ] && [ "$difficulty" = 2 ] || fail "the pad changed music ($music) or difficulty ($difficulty)"
 [ "$way" = 2 ] || fail "the way choice by pad gave way $way, not 2"
+# The screens in the order the pad took them, and the level it flew.
+screens=$(sed -nE 's/^trace: (screen [a-z]+|level start n=1 scene=1 way=2).*/\1/p' "$work/trace.txt" | uniq | tr '\n' ',')
+[ "$screens" = "screen title,screen options,screen waychoice,level start n=1 scene=1 way=2," ] ||
+    fail "the pad's way through the screens: $screens"
 echo "gamepad: title, options, way choice and flight by pad; preferences $difficulty $music $sound $way"
