@@ -58,6 +58,7 @@ struct GameRecord {
     int32_t levelCounter = 0;
     uint8_t sceneComplete = 0;
     char levelTitle[256] = {};
+    char tryLevel[4096] = {};  // a level file tried on its own: no campaign, no saves
     float bannerX = 800;
     int32_t bannerPhase = 0;
     float bannerSpeed = 0;

@@ -130,7 +130,9 @@ void Usage() {
             "                           short-sighted, with a spread\n"
             "  --seed N                 the player pilot's dice (default 1)\n"
             "  --scene 1|2, --way 1|2|3, --difficulty 1|2|3   what the autopilot picks\n"
-            "                           (default scene 1, way 1, difficulty 2)\n");
+            "                           (default scene 1, way 1, difficulty 2)\n"
+            "  --try-level FILE.lev     play this compiled level alone, straight from the start,\n"
+            "                           with --scene, --way, --difficulty; saves nothing\n");
 }
 
 bool ParseCount(const char *text, long *out) {
@@ -181,6 +183,7 @@ int main(int argc, char **argv) {
     bool playerSaves = false;  // the saves per user, as the game keeps them
     bool seedSeen = false;
     const char *audioPath = nullptr;
+    const char *tryLevel = nullptr;
 
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -265,6 +268,8 @@ int main(int argc, char **argv) {
             HeadlessSetDisplayAvailable(false);
         } else if (arg == "--program-folder") {
             HeadlessSetProgramFolder(takeValue());
+        } else if (arg == "--try-level") {
+            tryLevel = takeValue();
         } else if (arg == "--player-saves") {
             playerSaves = true;
         } else if (arg == "--autopilot" || arg == "--autopilot=tourist" || arg == "--autopilot=player") {
@@ -298,12 +303,17 @@ int main(int argc, char **argv) {
         }
     }
 
-    if (pilotChoice && !autopilot) {
-        fprintf(stderr, "sim: --scene, --way and --difficulty go with --autopilot\n");
+    if (pilotChoice && !autopilot && !tryLevel) {
+        fprintf(stderr, "sim: --scene, --way and --difficulty go with --autopilot or --try-level\n");
         return 2;
     }
     if (seedSeen && !pilot.player) {
         fprintf(stderr, "sim: --seed goes with --autopilot=player\n");
+        return 2;
+    }
+    char tryError[8192];
+    if (tryLevel && !SetTryLevel(tryLevel, pilot.scene, pilot.way, pilot.difficulty, tryError, (int)sizeof tryError)) {
+        fprintf(stderr, "sim: %s\n", tryError);
         return 2;
     }
     if (script && !HeadlessLoadScript(script)) {

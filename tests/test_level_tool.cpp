@@ -237,6 +237,57 @@ TEST(LevelTool, CheckNamesEachBrokenRule) {
     EXPECT_NE(r.output.find("characters the banner font cannot show: ':' '?'"), std::string::npos) << r.output;
 }
 
+// A boss must not come down over an alien that may still be alive: any alien of a
+// layer that starts no later than the boss's (a trigger as high or higher). Each
+// level: an early layer at trigger 900, and the layer after it at the given trigger.
+TEST(LevelTool, CheckWarnsOfABossOverALiveAlien) {
+    const char *path = "segment 400 -80  400 0  400 100  400 200\n";
+    auto layer = [&](int trigger, const std::string &aliens) {
+        return "layer\ntrigger " + std::to_string(trigger) + "\npraise 0\n" + path + aliens;
+    };
+    const std::string beetle = "alien 0 11  400 100  32 32\n";  // its box: 384,84 to 416,116
+    struct Case {
+        std::string layers;
+        const char *message;  // nullptr: the level is clean
+    };
+    const Case cases[] = {
+        // A spinner arriving later over the first layer's beetle.
+        {layer(900, beetle) + layer(500, "alien 0 8  420 120  120 120\n"),
+         "layer 1: slot 0 (boss type 8): its hover box covers layer 0's slot 0 (type 11), alive perhaps when it "
+         "arrives (trigger 900, the boss's 500)"},
+        // The same place, but the beetle's layer comes after the boss: it flies in around it.
+        {layer(900, "alien 0 8  420 120  120 120\n") + layer(500, beetle), nullptr},
+        // Both at once is as bad as earlier.
+        {layer(700, beetle) + layer(700, "alien 0 9  400 150  108 129\n"),
+         "(boss type 9): its hover box covers layer 0's"},
+        // Its own layer: a faller whose top edge reaches over a beetle.
+        {layer(900, beetle + "alien 1 25  400 190  160 160\n"),
+         "layer 0: slot 1 (boss type 25): its hover box covers its own layer's slot 0 (type 11)"},
+        // Boxes that only touch: the spinner's left edge at the beetle's right, x 416.
+        {layer(900, beetle) + layer(500, "alien 0 8  476 100  120 120\n"), nullptr},
+        // The final boss sweeps a band from x 20 at y 20, wherever its record points.
+        {layer(900, "alien 3 11  60 150  32 32\n") + layer(500, "alien 0 22  400 500  200 190\n"),
+         "(boss type 22): its hover box covers layer 0's slot 3 (type 11)"},
+        {layer(900, "alien 3 11  60 250  32 32\n") + layer(500, "alien 0 22  400 500  200 190\n"), nullptr},
+        // Only bosses: two beetles of different layers on one spot are the designer's call.
+        {layer(900, beetle) + layer(500, beetle), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layers);
+        fs::path source = Scratch("boss.txt");
+        std::string text = "level\nname Boss test\nlength 900\n" + c.layers;
+        Write(source, text.data(), text.size());
+        fs::path level = Scratch("boss.lev");  // the rule holds for built levels, as the campaign's
+        ASSERT_EQ(Tool("compile " + source.string() + " " + level.string()).status, 0);
+        ToolRun r = Tool("check --builtin " + level.string());
+        EXPECT_EQ(r.status, 0) << r.output;  // a warning: the file still passes
+        if (c.message)
+            EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        else
+            EXPECT_NE(r.output.find("0 errors, 0 warnings"), std::string::npos) << r.output;
+    }
+}
+
 TEST(LevelTool, CheckCataloguesAndTheCampaign) {
     // The serpent divides by the fire delay / 10 on every difficulty.
     fs::path root = Scratch("root");

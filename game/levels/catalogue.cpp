@@ -44,12 +44,18 @@ bool StartLevel(int32_t level) {
     char key[16];
     char levelPath[260];
     std::snprintf(key, sizeof key, "L%d", level);
-    if (!game.catalogue.GetString("DATA", key, levelPath, sizeof levelPath)) {
+    // A tried level is the whole way; it plays with the settings of the way's first level.
+    bool trying = game.tryLevel[0] != 0;
+    if ((trying && level != 1) || (!trying && !game.catalogue.GetString("DATA", key, levelPath, sizeof levelPath))) {
         game.sceneComplete = 1;  // the loop pays the way's bonus
         return false;
     }
 
-    LoadLevel(levelPath);  // a failed load has said so; the level runs with what the store holds
+    // A failed load has said so; the level runs with what the store holds.
+    if (trying)
+        LoadLevelFile(game.tryLevel);
+    else
+        LoadLevel(levelPath);
     std::snprintf(key, sizeof key, "D%d", level);
     game.BaseFireDelay = FireDelayOf(game.catalogue.GetInt("DATA", key), prefs.difficulty);
     std::snprintf(key, sizeof key, "K%d", level);

@@ -88,10 +88,13 @@ LevelStore scratchStore;
 }  // namespace
 
 bool LoadLevel(const char *path) {
-    game.shakeFrames = 0;
-
     char fullPath[kPathSize];
     std::snprintf(fullPath, sizeof fullPath, "%s", GetDataPath(path));
+    return LoadLevelFile(fullPath);
+}
+
+bool LoadLevelFile(const char *fullPath) {
+    game.shakeFrames = 0;
     size_t got = 0;
     if (FILE *file = OpenFile(fullPath, "rb")) {
         got = std::fread(&scratchStore, 1, kLevelFileSize, file);

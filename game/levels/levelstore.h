@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
-bool LoadLevel(const char *path);  // false after a message box; see the two failures
-void PrepareLevel();               // point tables, per-type values, queue positions
-void UnloadLevel(bool clear);      // frees the point tables; clear also empties the slots
-void FreeLevelStore();             // the point tables; at exit
-void CarryOverAliens();            // survivors of the ending level into the spare layer
+bool LoadLevel(const char *path);
+bool LoadLevelFile(const char *fullPath);  // the same for a file outside the data folder
+                                           // false after a message box; see the two failures
+void PrepareLevel();                       // point tables, per-type values, queue positions
+void UnloadLevel(bool clear);              // frees the point tables; clear also empties the slots
+void FreeLevelStore();                     // the point tables; at exit
+void CarryOverAliens();                    // survivors of the ending level into the spare layer
 void ClearSpareLayer();
 AlienRecord *FindSpareAlien(int32_t type);  // a live one of the type among the carried-over aliens
 

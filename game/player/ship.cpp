@@ -373,6 +373,7 @@ ShipFate PlayerShip::GameOverScreen() {
 }
 
 void PlayerShip::RecordBestScore() {
+    if (game.tryLevel[0]) return;  // a tried level is not a real game
     const Preferences &prefs = game.preferences;
     int32_t scene = prefs.scene, difficulty = prefs.difficulty;
     // Only scenes 1 and 2 have a table; a stray value from the file stores nothing.

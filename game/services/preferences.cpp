@@ -59,7 +59,8 @@ void LoadPreferences() {
     int64_t mineTime = 0, oldTime = 0;
     bool haveMine = ReadCopy(path, p, &mine, &mineTime);
     const char *oldPath = GetOldUserFilePath(kPreferencesFile);
-    if (oldPath && ReadCopy(oldPath, p, &old, &oldTime)) {
+    // A tried level writes nothing, not even the move of an old copy.
+    if (oldPath && !game.tryLevel[0] && ReadCopy(oldPath, p, &old, &oldTime)) {
         // A copy kept beside the program: the newer file's settings, every higher best,
         // written here once and the old copy gone.
         bool oldIsNewer = !haveMine || oldTime > mineTime;

@@ -3,21 +3,29 @@
 #include "shell/entry.h"
 
 #include "draw.h"
+#include "font.h"
 #include "game.h"
+#include "glyph_tables.h"
 #include "graphic.h"
 #include "input.h"
+#include "levels/kamikaze.h"
 #include "levels/levelstore.h"
+#include "levels/records.h"
 #include "platform/platform.h"
 #include "services/preferences.h"
 #include "services/soundbank.h"
 #include "services/userfiles.h"
 #include "shell/frontend.h"
 #include "shell/launcher.h"
+#include "shell/levelloop.h"
 #include "util.h"
 #include "window.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,7 +55,97 @@ void DrawDriverPage(Picture *page) {
     FlipScreen(false, true);
 }
 
+struct TryChoice {
+    int scene = 1, way = 1, difficulty = 2;
+};
+TryChoice tryChoice;
+
+// The tried level in the window, then the end of scene or the game over as in any
+// game, and the program ends: there is no campaign to go back to.
+void RunTryLevel() {
+    game.preferences.scene = tryChoice.scene;
+    game.preferences.way = tryChoice.way;
+    game.preferences.difficulty = tryChoice.difficulty;
+    if (!game.levelFont) game.levelFont = new BitmapFont(GetDataPath(kTrebuchetPicture), kTrebuchetGlyphs);
+    game.sceneComplete = 0;
+    game.levelCounter = 1;
+    ClearSpareLayer();
+    LoadKamikazePaths();
+    RunLevelLoop(tryChoice.way);
+}
+
 }  // namespace
+
+bool SetTryLevel(const char *path, int scene, int way, int difficulty, char *error, int errorSize) {
+    struct stat st;
+    char full[kPathSize];
+    if (!path || !*path || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || !realpath(path, full)) {
+        snprintf(error, (size_t)errorSize, "%s: no such level file", path ? path : "");
+        return false;
+    }
+    if (st.st_size != (off_t)kLevelFileSize) {
+        snprintf(error, (size_t)errorSize,
+                 "%s: %lld bytes, not a compiled level (those hold %zu; talvane-level try compiles a source)", path,
+                 (long long)st.st_size, kLevelFileSize);
+        return false;
+    }
+    if (FILE *f = fopen(full, "rb"))
+        fclose(f);
+    else {
+        snprintf(error, (size_t)errorSize, "%s: cannot be read", path);
+        return false;
+    }
+    if (scene < 1 || scene > 2 || way < 1 || way > 3 || difficulty < 1 || difficulty > 3) {
+        snprintf(error, (size_t)errorSize, "scene 1..2, way 1..3 and difficulty 1..3");
+        return false;
+    }
+    snprintf(game.tryLevel, sizeof game.tryLevel, "%s", full);
+    tryChoice = {scene, way, difficulty};
+    return true;
+}
+
+bool TakeTryLevel(int argc, char **argv, int *status) {
+    const char *file = nullptr;
+    int values[3] = {1, 1, 2};  // scene, way, difficulty
+    static const char *const kNames[3] = {"--scene", "--way", "--difficulty"};
+    bool asked = false;
+    for (int i = 1; i < argc; i++) asked = asked || strcmp(argv[i], "--try-level") == 0;
+    // Without a level to try the others mean nothing, and are ignored as any other argument.
+    if (!asked) return false;
+    for (int i = 1; i < argc; i++) {
+        bool known = strcmp(argv[i], "--try-level") == 0;
+        int which = -1;
+        for (int k = 0; k < 3; k++)
+            if (strcmp(argv[i], kNames[k]) == 0) which = k;
+        if (!known && which < 0) continue;
+        if (i + 1 >= argc) {
+            fprintf(stderr, "talvane: %s needs a value\n", argv[i]);
+            *status = 2;
+            return true;
+        }
+        const char *value = argv[++i];
+        if (known) {
+            file = value;
+            continue;
+        }
+        char *end = nullptr;
+        long n = strtol(value, &end, 10);
+        if (!*value || *end || n < 1 || n > (which == 0 ? 2 : 3)) {
+            fprintf(stderr, "talvane: %s takes 1..%d\n", kNames[which], which == 0 ? 2 : 3);
+            *status = 2;
+            return true;
+        }
+        values[which] = (int)n;
+    }
+    char error[kPathSize + 200];
+    if (!SetTryLevel(file, values[0], values[1], values[2], error, (int)sizeof error)) {
+        fprintf(stderr, "talvane: %s\n", error);
+        *status = 2;
+        return true;
+    }
+    *status = 0;
+    return true;
+}
 
 bool CheckDriver() {
     if (ProbeAcceleration()) return false;
@@ -101,10 +199,13 @@ bool AnswerCommandLine(int argc, char **argv, int *status) {
         snprintf(choices, sizeof choices, "%s", GetUserFilePath("data\\fullscreen.stt"));
         printf(
             "Usage: talvane [-h | --help | --version]\n"
+            "       talvane --try-level FILE.lev [--scene 1|2] [--way 1|2|3] [--difficulty 1|2|3]\n"
             "\n"
             "Talvane %s, a 2D shoot-them-up. Without options it opens the launcher: tick\n"
             "\"Play Full Screen\" and \"Use gamepad\" as you like (both are remembered), then\n"
             "\"Play\" starts the game, \"Quit\" leaves and \"Help\" opens the help page.\n"
+            "--try-level plays one compiled level on its own (talvane-level try makes one\n"
+            "from a source), with the first level's settings of that way; it saves nothing.\n"
             "Any other argument is ignored.\n"
             "\n"
             "Controls: arrows/mouse move, Space/Z/left Ctrl/left button fire, left Shift/X/B shield, P pause, Escape "
@@ -132,7 +233,8 @@ int TalvaneMain() {
         return 1;
     }
     InitProgramFolder();
-    if (!RunLauncher()) {
+    bool trying = game.tryLevel[0] != 0;  // straight into the window, as it was left
+    if (!trying && !RunLauncher()) {
         platform->Shutdown();
         return 0;
     }
@@ -153,11 +255,15 @@ int TalvaneMain() {
 
     LoadSoundBank();
     LoadPreferences();
-    bool gamepad = game.useGamepad == 1;
+    bool gamepad = !trying && game.useGamepad == 1;
     if (gamepad) CaptureJoystick(0);
 
     // Going for a driver skips only the front end and the save; the rest is always torn down.
-    if (!CheckDriver()) {
+    if (trying) {
+        RunTryLevel();
+        HideWindow();
+        FreeFrontEnd();
+    } else if (!CheckDriver()) {
         RunFrontEnd();
         // The player has left: the window goes with the last fade, not after the
         // save, the sound bank and the audio device are done with.

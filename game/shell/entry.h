@@ -9,3 +9,11 @@ const char *GameVersion();  // "0.1": the build's project version
 // --help or --version anywhere among the arguments: printed, *status to exit with, true.
 // Nothing else is an option, and nothing here touches the display.
 bool AnswerCommandLine(int argc, char **argv, int *status);
+
+// A compiled level to play on its own, straight from the start, with the scene,
+// way and difficulty given (1..2, 1..3, 1..3): no launcher, no menus, no saves.
+// False with *error when the file is not a level the game can load.
+bool SetTryLevel(const char *path, int scene, int way, int difficulty, char *error, int errorSize);
+// The game's own --try-level FILE [--scene N] [--way N] [--difficulty N]: true when
+// the arguments hold it; a bad one is said on stderr and *status is 2.
+bool TakeTryLevel(int argc, char **argv, int *status);

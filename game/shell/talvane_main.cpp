@@ -10,5 +10,6 @@ int main(int argc, char **argv) {
     SelectPlayerFolder(GetProgramFolder());
     int status = 0;
     if (AnswerCommandLine(argc, argv, &status)) return status;
+    if (TakeTryLevel(argc, argv, &status) && status != 0) return status;
     return TalvaneMain();
 }

@@ -150,6 +150,52 @@ void CheckPlacements(const std::string &name, const std::vector<uint8_t> &image,
     }
 }
 
+bool IsBoss(int32_t type) { return type == 8 || type == 9 || type == 25 || type == 22; }
+
+struct HoverBox {
+    double x0, y0, x1, y1;
+};
+
+// Where an alien waits: its hover box; the final boss's is the band it sweeps,
+// from x 20 to 580 at y 20, wherever its record points.
+HoverBox BoxOf(const AlienRecord &a) {
+    if (a.type == 22) return {20, 20, 580 + a.width, 20 + a.height};
+    return {a.targetX - a.width / 2.0, a.targetY - a.height / 2.0, a.targetX + a.width / 2.0,
+            a.targetY + a.height / 2.0};
+}
+
+// A boss must not come down onto an alien that may still be alive. A hovering alien
+// only goes when it is shot, so every alien of a layer that starts no later than the
+// boss's (a trigger as high or higher: the clock falls) may still be there when the
+// boss arrives; later layers come in around a boss already in place.
+void CheckBossOverlaps(const std::string &name, const LevelStore &store, int layers, CheckReport *report) {
+    for (int bl = 0; bl < layers; bl++)
+        for (int bs = 0; bs < kSlotCount; bs++) {
+            const AlienRecord &boss = store.layers[bl].aliens[bs];
+            if (boss.active != 1 || !IsBoss(boss.type)) continue;
+            HoverBox b = BoxOf(boss);
+            for (int l = 0; l < layers; l++) {
+                if (store.layers[l].trigger < store.layers[bl].trigger) continue;
+                std::string covered;
+                for (int s = 0; s < kSlotCount; s++) {
+                    const AlienRecord &a = store.layers[l].aliens[s];
+                    if (a.active != 1 || a.type < 2 || (l == bl && s == bs)) continue;
+                    HoverBox o = BoxOf(a);
+                    if (!(b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1)) continue;
+                    covered +=
+                        (covered.empty() ? "" : ", ") + std::to_string(s) + " (type " + std::to_string(a.type) + ")";
+                }
+                if (covered.empty()) continue;
+                report->warnings.push_back(name + ": layer " + std::to_string(bl) + ": slot " + std::to_string(bs) +
+                                           " (boss type " + std::to_string(boss.type) + "): its hover box covers " +
+                                           (l == bl ? "its own layer's" : "layer " + std::to_string(l) + "'s") +
+                                           " slot " + covered + ", alive perhaps when it arrives (trigger " +
+                                           std::to_string(store.layers[l].trigger) + ", the boss's " +
+                                           std::to_string(store.layers[bl].trigger) + ")");
+            }
+        }
+}
+
 }  // namespace
 
 bool ReadLevelFile(const std::string &path, std::vector<uint8_t> *bytes, std::string *error) {
@@ -247,6 +293,7 @@ void CheckLevelImage(const std::string &name, const std::vector<uint8_t> &file, 
         }
         FreePathTable(&path);
     }
+    CheckBossOverlaps(name, store, layers, report);
     if (finalBosses > 1)
         report->errors.push_back(where + std::to_string(finalBosses) + " final bosses (type 22); one per level");
     if (finalBosses > 0 && freeSlots == 0)

@@ -11,9 +11,12 @@
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -28,6 +31,8 @@ const char kUsage[] =
     "       talvane-level catalogue SOURCE OUT      a levels.ini source written with CR LF line ends\n"
     "       talvane-level check [OPTIONS] FILE...   levels, kamikaze paths, their sources, levels.ini catalogues\n"
     "       talvane-level preview [OPTIONS] FILE... OUT.png   one level, or kamikaze paths together\n"
+    "       talvane-level try SOURCE [--scene N] [--way N] [--difficulty N] [--game PROGRAM] [-- ARGS...]\n"
+    "                                               play one level (a source or a level file) in the game\n"
     "options: --sprites INI   sprite sizes and pictures from this sprites.ini\n"
     "         --builtin       the built-in sprite sizes even when data/sprites/sprites.ini exists\n"
     "         --root DIR      the program folder the catalogues' paths start from\n"
@@ -224,6 +229,98 @@ int Preview(Options o) {
     return ok ? 0 : 1;
 }
 
+// Compiles the source into a scratch file, then hands it to the game (the talvane
+// beside this tool unless --game names another, with whatever follows "--"), and
+// gives back its exit status. A level file is handed over as it is.
+int Try(int argc, char **argv) {
+    std::string source, game = ProgramFolder() + "/talvane";
+    std::vector<std::string> pass;
+    int i = 2;
+    for (; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--") {
+            for (i++; i < argc; i++) pass.push_back(argv[i]);
+            break;
+        }
+        if (a == "--scene" || a == "--way" || a == "--difficulty" || a == "--game") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), kUsage);
+                return 2;
+            }
+            if (a == "--game")
+                game = argv[++i];
+            else {
+                pass.insert(pass.begin(), argv[++i]);
+                pass.insert(pass.begin(), a);
+            }
+        } else if (a.rfind("--", 0) == 0 || !source.empty()) {
+            std::fprintf(stderr, "unknown argument %s\n%s", a.c_str(), kUsage);
+            return 2;
+        } else {
+            source = a;
+        }
+    }
+    if (source.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadBounded(source, kSourceLimit, "neither a level file nor a source is that large", &bytes, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::string level = source, scratch;
+    if (LooksLikeSource(bytes)) {
+        SourceKind kind;
+        std::vector<uint8_t> image;
+        if (!CompileSource(std::string(bytes.begin(), bytes.end()), &kind, &image, &error)) {
+            std::fprintf(stderr, "%s: %s\n", source.c_str(), error.c_str());
+            return 1;
+        }
+        if (kind != SourceKind::Level) {
+            std::fprintf(stderr, "%s: a kamikaze path, not a level: nothing to play\n", source.c_str());
+            return 1;
+        }
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/talvane-try-XXXXXX.lev";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back(0);
+        int fd = mkstemps(name.data(), 4);
+        if (fd < 0) {
+            std::fprintf(stderr, "%s: no scratch file for the compiled level\n", pattern.c_str());
+            return 1;
+        }
+        close(fd);
+        scratch = level = name.data();
+        if (!WriteBytes(scratch, image.data(), image.size())) {
+            std::fprintf(stderr, "%s: cannot be written\n", scratch.c_str());
+            unlink(scratch.c_str());
+            return 1;
+        }
+    }
+    std::vector<std::string> args = {game, "--try-level", level};
+    args.insert(args.end(), pass.begin(), pass.end());
+    std::vector<char *> argvOut;
+    for (std::string &a : args) argvOut.push_back(a.data());
+    argvOut.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        execv(game.c_str(), argvOut.data());
+        std::fprintf(stderr, "%s: cannot be started: %s\n", game.c_str(), std::strerror(errno));
+        _exit(127);
+    }
+    int status = 0;
+    bool waited = child > 0 && waitpid(child, &status, 0) == child;
+    if (child < 0) std::fprintf(stderr, "%s: cannot be started: %s\n", game.c_str(), std::strerror(errno));
+    if (!scratch.empty()) unlink(scratch.c_str());
+    if (!waited) return 1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    std::fprintf(stderr, "%s: ended by signal %d\n", game.c_str(), WTERMSIG(status));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -238,6 +335,7 @@ int main(int argc, char **argv) {
     }
     if (command == "compile" && argc == 4) return Compile(argv[2], argv[3]);
     if (command == "decompile" && argc == 3) return Decompile(argv[2]);
+    if (command == "try") return Try(argc, argv);
     if (command == "catalogue" && argc == 4) return Catalogue(argv[2], argv[3]);
     if (command == "check" || command == "preview") {
         Options o;
