@@ -3,6 +3,7 @@
 // the line of a formation that puts an alien off screen or over another.
 #include "fixture_file.h"
 #include "levels/records.h"
+#include "tool_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kTool = std::string(TALVANE_BUILD_DIR) + "/talvane-level";
-
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-ToolRun Tool(const std::string &arguments) {
-    ToolRun r{-1, ""};
-    FILE *p = popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    r.status = pclose(p);
-    return r;
-}
-
-fs::path Scratch(const std::string &name) {
-    fs::path dir = fs::path(TALVANE_TEST_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
-    return dir / name;
-}
-
-std::vector<uint8_t> Read(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const char kHeader[] = "level\nname Shapes\nlength 900\nlayer\ntrigger 980\npraise 0\n";  // 6 lines
 

@@ -4,6 +4,7 @@
 #include "fixture_file.h"
 #include "levels/records.h"
 #include "platform/common_image.h"
+#include "tool_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,37 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBuild = TALVANE_BUILD_DIR;
-const std::string kTool = kBuild + "/talvane-level";
-
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-ToolRun Tool(const std::string &arguments) {
-    ToolRun r;
-    FILE *p = popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-    if (!p) return {-1, ""};
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    r.status = pclose(p);
-    return r;
-}
-
-std::vector<uint8_t> Read(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void Write(const fs::path &path, const void *data, size_t size) { WriteFixture(path.string(), data, size); }
-
-// A folder per case in the program's own folder: the cases run side by side.
-fs::path Scratch(const std::string &name) {
-    fs::path dir = fs::path(TALVANE_TEST_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
-    return dir / name;
-}
 
 // decompile, then compile the text: the bytes the game reads must come back.
 void ExpectRoundTrip(const fs::path &file) {
