@@ -26,21 +26,13 @@ rm -f "$game/data/fullscreen.stt" "$game/data/gamepad.stt"
 printf '\001' >"$game/data/fullscreen.stt"   # windowed
 printf '\001' >"$game/data/gamepad.stt"      # "Use gamepad" ticked
 
+cp "$(dirname "$0")/lib/xwindows.bash" "$work/"
 cat >"$work/inside.sh" <<'INSIDE'
 set -uo pipefail
 work=$1
 pad="$work/pad"
 fail() { echo "gamepad: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
-find_window() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+source "$work/xwindows.bash"
 # One change of the pad, then time for a few frames to see it, even on a busy machine.
 send() { echo "$*" >>"$pad"; sleep 0.5; }
 tap() { echo "button $1 1" >>"$pad"; echo "button $1 0" >>"$pad"; sleep 0.5; }   # within one frame

@@ -56,27 +56,17 @@ exit 3
 OPENER
 chmod +x "$work/opener/xdg-open" "$work/badopener/xdg-open"
 
+cp "$(dirname "$0")/lib/xwindows.bash" "$work/"
 cat > "$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -uo pipefail
-work=$1
 work=$1
 x11=$2
 saves="$XDG_DATA_HOME/talvane"  # the player's files live there, wherever the program is
 shots=${TALVANE_SMOKE_SHOTS:-}
 fail() { echo "smoke: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 
-# Prints the first visible window whose name matches, waiting up to 30 s.
-find_window() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+source "$work/xwindows.bash"
 
 # Waits up to 20 s for the program to end and checks it ended well.
 wait_exit() {
