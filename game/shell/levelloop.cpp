@@ -193,8 +193,7 @@ void DrawBannerText(float x, float y) {
     glColor4f(0, 0, 0, 0.6f);
     game.levelFont->DrawText(game.levelTitle, TruncToInt(x - 1), TruncToInt(y + 1), 0);
     glColor4f(1, 1, 0.94f, 1);
-    game.levelFont->DrawText(game.levelTitle, TruncToInt(x), TruncToInt(y), 0);
-    glColor4f(1, 1, 1, 1);
+    game.levelFont->DrawText(game.levelTitle, left, top, 0);
 }
 
 void PauseScreen() {
@@ -211,7 +210,6 @@ void PauseScreen() {
         blink += 1;
         if (blink > 50 && game.levelFont) {
             DrawRing(0.6f, [](int dx, int dy) { game.levelFont->DrawTextCentred("Paused", dx, 800 + dx, 20 + dy, 0); });
-            glColor4f(1, 1, 1, 1);
             game.levelFont->DrawTextCentred("Paused", 0, 800, 20, 0);
         }
         if (blink > 100) blink = 0;
