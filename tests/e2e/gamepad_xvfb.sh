@@ -37,6 +37,16 @@ source "$work/xwindows.bash"
 send() { echo "$*" >>"$pad"; sleep 0.5; }
 tap() { echo "button $1 1" >>"$pad"; echo "button $1 0" >>"$pad"; sleep 0.5; }   # within one frame
 push() { send "axis $1 $2"; send "axis $1 0"; }
+# Waits (up to 30 s) for the game to trace a screen or a level start, then a moment
+# more for it to be drawn: a stick pushed before the screen reads it is never seen.
+wait_trace() {
+  for _ in $(seq 300); do
+    grep -q "^trace: $1" "$work/trace.txt" 2>/dev/null && { sleep 0.5; return 0; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "no \"$1\" in the game's trace: $(tail -n 3 "$work/trace.txt" 2>/dev/null)"
+}
 
 : >"$pad"
 cd "$work/game"
@@ -47,11 +57,12 @@ sleep 0.5
 xdotool windowfocus --sync "$launcher" || fail "cannot focus the launcher"
 xdotool key Return
 window=$(find_window '^Talvane$') || fail "no game window after Play: $(cat "$work/game.log")"
-sleep 2.5                       # the title fades and the logo grows in
+wait_trace "screen title"
+sleep 2                         # the title fades and the logo grows in
 
 push 1 32767                    # down: Options
 tap 0                           # into the options
-sleep 1
+wait_trace "screen options"
 push 1 32767                    # to the sound row
 push 0 -32768                   # sound 80 -> 75
 push 1 -32768                   # up to music
@@ -60,10 +71,11 @@ tap 1                           # button 2 on Back leaves
 sleep 1
 push 1 -32768                   # up: Play
 tap 0
-sleep 2.5                       # the title fades out, the way choice comes in
+wait_trace "screen waychoice"   # the title fades out, the way choice comes in
 push 0 32767                    # the second way
 tap 0
-sleep 3                         # into level 1
+wait_trace "level start"        # into level 1
+sleep 1
 send "axis 0 -32768"; sleep 0.6; send "axis 0 0"      # steer
 send "button 0 1"; sleep 1; send "button 0 0"         # fire held
 tap 0                                                  # and tapped
