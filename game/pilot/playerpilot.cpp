@@ -23,6 +23,7 @@ struct PlayerModel {
     float aimSpread;
     int aimFrames;
     float aimDeadZone;
+    float leadShare;
     int shieldFrames, shieldHoldFrames;
     int shieldFumblePercent, shieldFumbleFrames;
     int tapDownFrames, tapDownSpread, tapUpFrames, tapUpSpread;
@@ -40,6 +41,7 @@ constexpr PlayerModel kModel = {
     .aimSpread = 14,            // deviation of where it lines up under a target
     .aimFrames = 45,            // an aim error is kept this long, then drawn again
     .aimDeadZone = 6,           // this far off its aim it does not bother to correct
+    .leadShare = 0.8f,          // how much of a sideways target's way it allows for
     .shieldFrames = 4,          // a hit it sees coming this soon raises the shield,
     .shieldHoldFrames = 10,     // which stays up this long after
     .shieldFumblePercent = 15,  // and now and then comes late
@@ -59,6 +61,7 @@ static_assert(kHistory > kModel.reaction + kModel.reactionSpread + 2, "the histo
 constexpr int kShipCentre = 23;  // half the ship picture's width
 constexpr float kLowestY = 486;  // the ship's floor, and way 2's only row
 constexpr float kKeySpeed = 3;   // the most the arrow keys move the ship a frame
+constexpr float kShotSpeed = 6;  // pixels a frame most shots climb
 
 // The pilot's own dice: the game's rand() never sees them.
 struct Dice {
@@ -291,7 +294,15 @@ bool Goal(const PlayerShip &ship, float *goal) {
         pp.aimError = pp.dice.Spread(kModel.aimSpread);
         pp.aimUntil = pp.step + kModel.aimFrames;
     }
-    *goal = b.left + b.w / 2 + pp.aimError;
+    // A person leads a target that sweeps sideways by about the time a shot takes to
+    // climb to it, at the speed it was seen to have; off a side it comes back.
+    float climb = ship.y - (b.top + b.h);
+    float lead = climb > 0 ? b.vx * climb / kShotSpeed * kModel.leadShare : 0;
+    float half = b.w / 2;
+    float x = b.left + half + lead;
+    if (x > 800 - half) x = 2 * (800 - half) - x;
+    if (x < half) x = 2 * half - x;
+    *goal = x + pp.aimError;
     return true;
 }
 
