@@ -6,6 +6,7 @@
 # must top power up, and a ship lost (Escape, from a script beside it) must be
 # followed by the continue and the same level again. $1 = the build folder.
 source "$(dirname "$0")/lib/common.bash"
+short_ways  # the six short levels a way the timings below are cut for
 
 level_line='^autopilot: scene=([0-9]+) way=([0-9]+) difficulty=([0-9]+) level=([0-9]+) frames=([0-9]+) kills=([0-9]+) score=([0-9]+) power=([0-9.e+-]+) hits=([0-9]+) continues=([0-9]+)$'
 

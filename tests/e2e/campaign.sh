@@ -5,6 +5,7 @@
 # lives, the level-4 boss and the final boss of level 6 shot down at full power
 # (the power keys allowed), and the end-of-scene screen. $1 = the build folder.
 source "$(dirname "$0")/lib/common.bash"
+short_ways  # the six short levels a way the timings below are cut for
 
 # Input of a player: Play, way WAY picked with the mouse, then fire from frame FIRE
 # on while the ship sweeps along the bottom; Shift+keypad + held HOLD frames every

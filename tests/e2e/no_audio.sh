@@ -5,6 +5,7 @@
 # a device that plays on a silent one, and only the loudness heard differs.
 # $1 = the build folder.
 source "$(dirname "$0")/lib/common.bash"
+short_ways  # the six short levels a way the timings below are cut for
 
 frames=4500
 for run in aloud silent; do

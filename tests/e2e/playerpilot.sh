@@ -5,6 +5,7 @@
 # (Escape, from a script beside it) is followed by the continue and the level again.
 # $1 = the build folder.
 source "$(dirname "$0")/lib/common.bash"
+short_ways  # the six short levels a way the timings below are cut for
 
 # Options it refuses, before any window opens.
 while read -r args; do
