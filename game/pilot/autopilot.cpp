@@ -142,7 +142,7 @@ void NoteShip() {
 
 void NoteLine(const char *line) {
     int length = static_cast<int>(strlen(line));
-    if (pilot.linesLength + length + 1 > kLinesSize) return;  // a thousand lines in one frame: none is a screen
+    if (pilot.linesLength + length + 1 > kLinesSize) return;  // far more than any frame traces
     memcpy(pilot.lines + pilot.linesLength, line, static_cast<size_t>(length));
     pilot.linesLength += length;
     pilot.lines[pilot.linesLength++] = '\n';

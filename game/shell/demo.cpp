@@ -12,7 +12,6 @@
 #include "levels/levelstore.h"
 #include "pilot/autopilot.h"
 #include "player/hud.h"
-#include "player/ship.h"
 #include "services/trace.h"
 #include "shell/frontend.h"
 #include "shell/levelloop.h"
