@@ -694,6 +694,8 @@ TEST_F(FrontEnd, TitleLeftAloneFliesTheDemoUntilAPersonActs) {
     game.preferences.bestScores[0][1][1] = 5;
     game.preferences.bestScores[0][2][1] = 5;
     const Preferences before = game.preferences;
+    delete game.pointerPicture;  // the front end loads its own
+    game.pointerPicture = nullptr;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         demoWatch = {};
