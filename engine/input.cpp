@@ -176,16 +176,24 @@ const KeyRow kKeyTable[kKeyCount] = {
 
 void InitInput(const GameWindow *) { joystickCaptured[0] = joystickCaptured[1] = false; }
 
-bool IsKeyDown(uint8_t id) {
-    if (id >= kKeyCount) return false;
-    const KeyRow &row = kKeyTable[id];
+namespace {
+
+// Letters follow the layout: the key that types the letter, wherever it sits.
+int MainScancode(const KeyRow &row) {
     int code = row.scancode;
     if (row.letter && platform) {
-        // Letters follow the layout: the key that types the letter, wherever it sits.
         int mapped = platform->ScancodeForLetter(row.letter);
         if (mapped > 0) code = mapped;
     }
-    return IsScancodeDown(code) || IsScancodeDown(row.alternate);
+    return code;
+}
+
+}  // namespace
+
+bool IsKeyDown(uint8_t id) {
+    if (id >= kKeyCount) return false;
+    const KeyRow &row = kKeyTable[id];
+    return IsScancodeDown(MainScancode(row)) || IsScancodeDown(row.alternate);
 }
 
 namespace {
@@ -244,6 +252,45 @@ void ShowMouseCursor() {
 
 void HideMouseCursor() {
     if (platform) platform->ShowCursor(false);
+}
+
+void StartFedInput(bool alone) {
+    if (platform) platform->SetInjectMode(alone ? InjectMode::Only : InjectMode::Beside);
+}
+
+void StopFedInput() {
+    if (platform) platform->SetInjectMode(InjectMode::Off);
+}
+
+void FeedKey(uint8_t id, bool down) {
+    if (id < kKeyCount && platform) platform->InjectKey(MainScancode(kKeyTable[id]), down);
+}
+
+void FeedMouse(int x, int y) {
+    if (!platform) return;
+    int w, h;
+    PictureSize(&w, &h);
+    PictureRect r = GetPictureRect();
+    platform->InjectMouse(MapIntoWindow(x, r.x, r.w, w), MapIntoWindow(y, r.y, r.h, h));
+}
+
+void FeedMouseButton(bool down) {
+    if (platform) platform->InjectButton(down);
+}
+
+void FeedClick(uint32_t holdMs) {
+    if (platform) platform->InjectClick(holdMs);
+}
+
+uint32_t PersonPresses() { return platform ? platform->ReadPersonInput().presses : 0; }
+
+void GetPersonMouse(int *x, int *y) {
+    PersonInput person = platform ? platform->ReadPersonInput() : PersonInput();
+    int w, h;
+    PictureSize(&w, &h);
+    PictureRect r = GetPictureRect();
+    if (x) *x = MapIntoPicture(person.mouseX, r.x, r.w, w);
+    if (y) *y = MapIntoPicture(person.mouseY, r.y, r.h, h);
 }
 
 bool CaptureJoystick(int8_t n) {

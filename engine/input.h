@@ -74,6 +74,18 @@ void SetMousePosition(int x, int y);  // picture pixels
 void ShowMouseCursor();
 void HideMouseCursor();
 
+// Input the program feeds in itself (an autopilot), read as the devices are. Beside
+// them, or alone: then the game reads only what is fed in, and what a person does
+// shows only in PersonPresses and GetPersonMouse.
+void StartFedInput(bool alone);
+void StopFedInput();  // every fed key and the button let go; the devices again
+void FeedKey(uint8_t id, bool down);
+void FeedMouse(int x, int y);  // picture pixels
+void FeedMouseButton(bool down);
+void FeedClick(uint32_t holdMs);      // the left button down, up holdMs later even in a wait without frames
+uint32_t PersonPresses();             // keys, clicks, pad buttons and stick pushes a person made so far
+void GetPersonMouse(int *x, int *y);  // picture pixels
+
 bool CaptureJoystick(int8_t n);  // n = 0 or 1; true: captured
 void ReleaseJoystick(int8_t n);
 bool IsJoystickLeft(int8_t n);  // only a stick pushed to its stop counts

@@ -407,6 +407,8 @@ bool GameWindow::Create(int16_t width, int16_t height, int16_t colourDepth, bool
 
 namespace {
 
+void (*frameHook)() = nullptr;
+
 // Both ways a frame ends: shown anew, or the picture of the last one kept.
 void EndFrame(bool repeat, bool waitWhileInactive, bool resetView) {
     if (!platform) return;
@@ -427,6 +429,7 @@ void EndFrame(bool repeat, bool waitWhileInactive, bool resetView) {
     win.lastFlip = GetMilliseconds();
     if (waitWhileInactive) WaitWhileInactive();
     win.inFlip = false;
+    if (frameHook) frameHook();
 }
 
 }  // namespace
@@ -440,6 +443,8 @@ bool CanRepeatFrame() {
 }
 
 void RepeatFrame(bool waitWhileInactive, bool resetView) { EndFrame(CanRepeatFrame(), waitWhileInactive, resetView); }
+
+void SetFrameHook(void (*hook)()) { frameHook = hook; }
 
 void ProcessEvents() {
     if (!platform) return;

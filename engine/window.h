@@ -23,6 +23,9 @@ void FlipScreen(bool waitWhileInactive, bool resetView);  // once per frame, aft
 // the last flip.
 bool CanRepeatFrame();
 void RepeatFrame(bool waitWhileInactive, bool resetView);
+// Called at the end of every frame shown (FlipScreen or RepeatFrame), its events
+// handled: where a player of the program's own looks and answers. nullptr: none.
+void SetFrameHook(void (*hook)());
 void ProcessEvents();  // handles what is pending; never blocks
 bool IsQuitRequested();
 void RequestQuit();

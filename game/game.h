@@ -59,6 +59,7 @@ struct GameRecord {
     uint8_t sceneComplete = 0;
     char levelTitle[256] = {};
     char tryLevel[4096] = {};  // a level file tried on its own: no campaign, no saves
+    uint8_t demo = 0;          // DemoState: the attract demo flies the game
     float bannerX = 800;
     int32_t bannerPhase = 0;
     float bannerSpeed = 0;
@@ -91,6 +92,12 @@ struct GameRecord {
 extern GameRecord game;
 
 inline bool PadInUse() { return game.useGamepad == 1; }  // the launcher's "Use gamepad"
+
+enum DemoState : uint8_t { NoDemo = 0, DemoFlying = 1, DemoEnded = 2 };  // ended: by the player, unwinding
+
+// A game that keeps nothing: a tried level or the attract demo. No best score, no
+// saved file and no record of it is made.
+inline bool SavesNothing() { return game.tryLevel[0] != 0 || game.demo != NoDemo; }
 
 // Back to the start values. The level data the record holds is freed first; the
 // window, the sound bank and the per-game objects must already be gone.

@@ -143,10 +143,10 @@ bool ParseCount(const char *text, long *out) {
     return true;
 }
 
-// The summary's level, score and power are the last a game showed.
+// The summary's level, score and power are the last a game showed; the attract demo is no game.
 void NoteGame() {
     const PlayerShip *ship = game.player;
-    if (!ship) return;
+    if (!ship || game.demo) return;
     char text[32];
     snprintf(text, sizeof text, "%d", game.levelCounter);
     HeadlessSetFact("level", text);
@@ -162,6 +162,7 @@ void OnFlip(int flip, void *) {
     NoteGame();
     NoteAudioCue();
     if (autopilot) AutopilotFlip(flip);
+    HeadlessClearLog();  // nothing here reads it again, and a long run must not keep every line
     for (Shot &shot : shots) {
         if (shot.flip != flip || shot.taken) continue;
         shot.taken = HeadlessSaveFramePng(shot.path.c_str());
@@ -335,6 +336,7 @@ int main(int argc, char **argv) {
     if (autopilot) StartAutopilot(pilot);
     int code = TalvaneMain();
     if (autopilot) FinishAutopilot();
+    StopAutopilot();
 
     if (audioPath && !CloseAudioOut()) fprintf(stderr, "sim: --audio-out: %s is incomplete\n", audioPath);
     for (const Shot &shot : shots)

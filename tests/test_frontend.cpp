@@ -640,3 +640,106 @@ TEST_F(FrontEnd, EveryMenuTakesATapShorterThanAFrame) {
     }
     game.useGamepad = 0;
 }
+
+// The title left alone flies the demo from 30 s on; what ends it is a person's hand,
+// not the pointer nudged a few pixels. The demo shows its mark, plays its level's
+// music, and leaves the preferences and best scores as they were.
+struct DemoWatch {
+    int base = 0;
+    int start = -1, end = -1;  // frames, from the script's start
+    int markedFrames = 0, demoFrames = 0;
+    bool levelMusic = false;
+};
+DemoWatch demoWatch;
+
+bool IsMarkGold(const uint8_t *p) { return p[0] > 200 && p[1] > 140 && p[1] < 230 && p[2] < 120; }
+
+TEST_F(FrontEnd, TitleLeftAloneFliesTheDemoUntilAPersonActs) {
+    struct Case {
+        const char *what;
+        const char *script;  // from frame 2300, when the demo flies
+        int endsAt;          // the frame the demo gives way
+    };
+    const Case cases[] = {
+        {"a key", "2300 key down Z\n2302 key up Z\n", 2300},
+        {"a click", "2300 button down\n2302 button up\n", 2300},
+        {"a pad button", "2300 joy 0 button 3 down\n2302 joy 0 button 3 up\n", 2300},
+        {"the stick pushed", "2300 joy 0 axis x 0\n2302 joy 0 axis x 32768\n", 2300},
+        {"a mouse nudge, then a move", "2300 mouse 112 106\n2340 mouse 140 100\n", 2340},
+    };
+    static void (*record)(int, void *) = nullptr;
+    record = OnFlip;
+    auto watch = [](int flip, void *user) {
+        record(flip, user);
+        int frame = HeadlessCurrentFrame() - demoWatch.base;
+        bool flying = game.demo == DemoFlying;
+        if (flying && demoWatch.start < 0) demoWatch.start = frame;
+        if (!flying && demoWatch.start >= 0 && demoWatch.end < 0) demoWatch.end = frame;
+        if (!flying) return;
+        demoWatch.demoFrames++;
+        demoWatch.levelMusic |= strstr(game.musicName, "intro") == nullptr && game.musicName[0] != 0;
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        if (!HeadlessReadFrame(&rgb, &w, &h)) return;
+        int gold = 0;  // the mark's box, top left
+        for (int y = 8; y < 24; y++)
+            for (int x = 10; x < 70; x++) gold += IsMarkGold(&rgb[(size_t)(y * w + x) * 3]);
+        demoWatch.markedFrames += gold > 30;
+    };
+    game.useGamepad = 1;
+    game.preferences.scene = 2;
+    game.preferences.way = 3;
+    game.preferences.difficulty = 3;
+    game.preferences.bestScores[0][0][1] = 5;  // scene 1, eagle, normal: any demo score beats it
+    game.preferences.bestScores[0][1][1] = 5;
+    game.preferences.bestScores[0][2][1] = 5;
+    const Preferences before = game.preferences;
+    delete game.pointerPicture;  // the front end loads its own
+    game.pointerPicture = nullptr;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        demoWatch = {};
+        game.menuChoice = 1;
+        HeadlessSetJoystick(0, true, 32768, 32768, 0);
+        ASSERT_TRUE(CaptureJoystick(0));
+        HeadlessSetMouse(100, 100);
+        // Once the title is back: Up to quit, and take it.
+        Script(std::string("1 mouse 100 100\n") + c.script + "2500 key down UP\n2502 key up UP\n2520 key down SPACE\n" +
+               "2522 key up SPACE\n2900 close\n");
+        demoWatch.base = base;
+        HeadlessSetFlipHook(watch, this);
+        HeadlessClearLog();
+        RunFrontEnd();
+        HeadlessSetFlipHook(OnFlip, this);
+        EXPECT_FALSE(Quitting()) << "the title never came back to take the quit";
+        EXPECT_EQ(game.menuChoice, 3);
+
+        // 30 s of the clock after the title's fade-in, then its fade-out.
+        EXPECT_GE(demoWatch.start, 30000 / 14);
+        EXPECT_LE(demoWatch.start, 30000 / 14 + 100);
+        EXPECT_GE(demoWatch.end, c.endsAt);
+        EXPECT_LE(demoWatch.end, c.endsAt + 2);
+        EXPECT_EQ(demoWatch.markedFrames, demoWatch.demoFrames);
+        EXPECT_GT(demoWatch.demoFrames, 50);
+        EXPECT_TRUE(demoWatch.levelMusic);
+        EXPECT_EQ(memcmp(&game.preferences, &before, sizeof before), 0) << "the demo changed the preferences";
+        EXPECT_EQ(game.demo, NoDemo);
+
+        std::vector<std::string> seen;  // the screens and the demo's own lines, in order
+        for (const std::string &l : HeadlessLog()) {
+            for (const char *prefix : {"screen ", "demo ", "level start", "best score"})
+                if (l.rfind(prefix, 0) == 0) seen.push_back(l.substr(0, l.find(" frame=")));
+        }
+        ASSERT_GE(seen.size(), 5u);
+        EXPECT_EQ(seen[0], "screen title");
+        EXPECT_EQ(seen[1].rfind("demo start way=", 0), 0u) << seen[1];
+        int way = seen[1].back() - '0';
+        EXPECT_EQ(seen[2], "level start n=1 scene=1 way=" + std::to_string(way) + " score=0 power=20");
+        EXPECT_EQ(seen[3], "demo end");
+        EXPECT_EQ(seen[4], "screen title");
+        EXPECT_EQ(seen.size(), 5u) << seen.back();
+        EXPECT_EQ(strstr(game.musicName, "intro.ogg") != nullptr, true) << game.musicName;
+        ReleaseJoystick(0);
+    }
+    game.useGamepad = 0;
+}

@@ -273,3 +273,66 @@ TEST_F(InputTest, APressLetGoBeforeTheReadReadsDownForThatFrameOnly) {
             EXPECT_EQ(Taps(c.steps, d.set, d.read), c.seen);
         }
 }
+
+// Fed input, as the autopilot gives it: beside the devices both are read; alone only
+// what is fed, while a person's keys, clicks, pad buttons, stick pushes and pointer
+// still show in PersonPresses and GetPersonMouse. Off again, the devices read as before.
+TEST_F(InputTest, FedInputBesideOrAloneAndWhatAPersonDidMeanwhile) {
+    HeadlessSetJoystick(0, true, 32768, 32768, 0);
+    ASSERT_TRUE(CaptureJoystick(0));
+    HeadlessSetMouse(100, 100);
+    for (bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "alone" : "beside");
+        StartFedInput(alone);
+        uint32_t presses = PersonPresses();
+        FeedKey(KeySpace, true);
+        FeedMouse(300, 200);
+        HeadlessSetKey(Hid("Z"), true);  // the person's
+        EXPECT_TRUE(IsKeyDown(KeySpace));
+        EXPECT_EQ(IsKeyDown(KeyLetter('Z')), !alone);
+        EXPECT_EQ(GetMouseX(), 300);
+        EXPECT_EQ(GetMouseY(), 200);
+        FeedKey(KeySpace, false);
+        EXPECT_FALSE(IsKeyDown(KeySpace));
+        EXPECT_EQ(PersonPresses(), presses + 1) << "a fed key is nobody's press";
+
+        HeadlessSetMouseButton(true);
+        HeadlessSetJoystick(0, true, 0, 32768, 4);  // pushed left, button 3 down
+        EXPECT_EQ(IsMouseButtonDown(), !alone);
+        EXPECT_EQ(IsJoystickLeft(0), !alone);
+        EXPECT_EQ(IsJoystickButtonDown(0, 4), !alone);
+        EXPECT_EQ(PersonPresses(), presses + 4);
+        HeadlessSetMouse(140, 90);
+        int x = 0, y = 0;
+        GetPersonMouse(&x, &y);
+        EXPECT_EQ(x, 140);
+        EXPECT_EQ(y, 90);
+        EXPECT_EQ(GetMouseX(), alone ? 300 : 140) << "fed alone, the pointer is only what is fed";
+
+        HeadlessSetKey(Hid("Z"), false);
+        HeadlessSetMouseButton(false);
+        HeadlessSetJoystick(0, true, 32768, 32768, 0);
+        StopFedInput();
+        EXPECT_FALSE(IsKeyDown(KeySpace));
+        HeadlessSetKey(Hid("Z"), true);
+        EXPECT_TRUE(IsKeyDown(KeyLetter('Z')));
+        HeadlessSetKey(Hid("Z"), false);
+        HeadlessSetMouse(100, 100);
+    }
+    ReleaseJoystick(0);
+}
+
+// A fed click lets go on the clock, also in a wait that shows no frame.
+TEST_F(InputTest, AFedClickLetsGoOnTheClock) {
+    for (bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "alone" : "beside");
+        StartFedInput(alone);
+        FeedClick(28);
+        EXPECT_TRUE(IsMouseButtonDown());
+        uint32_t start = HeadlessClock();
+        WaitWhile(IsMouseButtonDown);
+        EXPECT_GE(HeadlessClock() - start, 28u);
+        EXPECT_LE(HeadlessClock() - start, 2u * 14 + 14);
+        StopFedInput();
+    }
+}

@@ -419,13 +419,25 @@ TEST_F(ShipTest, RecordBestScoreStoresOnlyInsideTheTable) {
     struct Case {
         int16_t scene, way, difficulty;
         bool stored;
+        DemoState demo = NoDemo;  // the attract demo's game counts for nothing
     };
     const Case cases[] = {
-        {1, 1, 1, true},  {2, 3, 3, true},  {1, 2, 2, true},  {0, 1, 1, false}, {3, 1, 1, false},
-        {5, 2, 2, false}, {1, 0, 1, false}, {1, 4, 1, false}, {1, 1, 0, false}, {2, 1, 4, false},
+        {1, 1, 1, true},
+        {2, 3, 3, true},
+        {1, 2, 2, true},
+        {0, 1, 1, false},
+        {3, 1, 1, false},
+        {5, 2, 2, false},
+        {1, 0, 1, false},
+        {1, 4, 1, false},
+        {1, 1, 0, false},
+        {2, 1, 4, false},
+        {1, 2, 2, false, DemoFlying},
+        {2, 3, 3, false, DemoEnded},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.scene << "/" << c.way << "/" << c.difficulty);
+        SCOPED_TRACE(testing::Message() << c.scene << "/" << c.way << "/" << c.difficulty << " demo " << c.demo);
+        game.demo = c.demo;
         game.preferences = Preferences{};
         game.preferences.scene = c.scene;
         game.preferences.difficulty = c.difficulty;
@@ -451,6 +463,7 @@ TEST_F(ShipTest, RecordBestScoreStoresOnlyInsideTheTable) {
             ship->RecordBestScore();  // not better than itself: no second line
             EXPECT_EQ(Lines("best score "), lines + 1);
         }
+        game.demo = NoDemo;
     }
     EXPECT_EQ(Lines("best score scene=1 way=1 difficulty=1 score=5000 frame="), 1);
 }

@@ -88,6 +88,14 @@ struct HeadlessState {
     ButtonTaps joystickTaps[2];
     std::deque<PlatformEvent> events;
 
+    // Fed-in input (InjectMode): Beside writes the state above; Only keeps its own here.
+    InjectMode injectMode = InjectMode::Off;
+    bool injectedKeys[kScancodeCount] = {};
+    int injectedX = 0, injectedY = 0;
+    bool injectedDown = false;
+    int injectedReleaseFrame = -1;  // the fed click's button goes up at this frame
+    PersonInput person;
+
     std::vector<ScriptEvent> script;
     size_t scriptNext = 0;
     int closeFrame = -1;
@@ -126,4 +134,7 @@ extern HeadlessState headless;
 void HeadlessNote(const std::string &line);  // records it, and prints it when tracing
 void HeadlessApplyScript();                  // applies the events now due
 void HeadlessApplyEvent(const ScriptEvent &ev);
-void HeadlessCloseGL();  // destroys the OSMesa context and its buffer
+void HeadlessCloseGL();
+void HeadlessNoteStick(
+    int index, uint16_t before,
+    uint16_t after);  // a push past half way counts as a press  // destroys the OSMesa context and its buffer

@@ -106,6 +106,7 @@ static void PushQuit() { headless.events.push_back({PlatformEventType::Quit}); }
 static bool IsScancodeDown(int scancode) {
     HeadlessApplyScript();
     if (scancode < 0 || scancode >= kScancodeCount) return false;
+    if (headless.injectMode == InjectMode::Only) return headless.injectedKeys[scancode];
     return headless.keyTaps.Down(scancode, headless.keys[scancode]);
 }
 
@@ -117,6 +118,16 @@ static int ScancodeForLetter(char upperLetter) {
 
 static void GetMouse(int *x, int *y, bool *leftDown) {
     HeadlessApplyScript();
+    if (headless.injectMode == InjectMode::Only) {
+        if (headless.injectedReleaseFrame >= 0 && HeadlessCurrentFrame() >= headless.injectedReleaseFrame) {
+            headless.injectedDown = false;
+            headless.injectedReleaseFrame = -1;
+        }
+        if (x) *x = headless.injectedX;
+        if (y) *y = headless.injectedY;
+        if (leftDown) *leftDown = headless.injectedDown;
+        return;
+    }
     if (x) *x = headless.mouseX;
     if (y) *y = headless.mouseY;
     if (leftDown) *leftDown = headless.buttonTaps.Down(0, headless.mouseDown);
@@ -125,6 +136,9 @@ static void GetMouse(int *x, int *y, bool *leftDown) {
 static void WarpMouse(int x, int y) {
     headless.mouseX = x;
     headless.mouseY = y;
+    if (headless.injectMode != InjectMode::Only) return;
+    headless.injectedX = x;  // the game put its pointer there, fed or not
+    headless.injectedY = y;
 }
 
 static void ShowCursor(bool show) { headless.cursorVisible = show; }
@@ -156,10 +170,80 @@ static JoystickReading ReadJoystick(int index) {
     const HeadlessJoystick &joy = headless.joysticks[index];
     if (!joy.opened || !joy.attached) return reading;
     reading.ok = true;
+    if (headless.injectMode == InjectMode::Only) return reading;  // centred, nothing pressed
     reading.x = joy.x;
     reading.y = joy.y;
     reading.buttons = headless.joystickTaps[index].Down(joy.buttons);
     return reading;
+}
+
+// --- fed-in input ---------------------------------------------------------
+
+static void SetKeyState(int scancode, bool down) {
+    if (scancode < 0 || scancode >= kScancodeCount) return;
+    if (down && !headless.keys[scancode]) headless.keyTaps.Press(scancode);
+    headless.keys[scancode] = down;
+}
+
+static void SetButtonState(bool down) {
+    if (down && !headless.mouseDown) headless.buttonTaps.Press(0);
+    headless.mouseDown = down;
+}
+
+static void SetInjectMode(InjectMode mode) {
+    if (headless.injectMode == InjectMode::Beside && mode != InjectMode::Beside) {
+        for (int i = 0; i < kScancodeCount; i++) headless.keys[i] = false;
+        headless.mouseDown = false;
+    }
+    headless.injectMode = mode;
+    for (bool &key : headless.injectedKeys) key = false;
+    headless.injectedX = headless.person.mouseX;
+    headless.injectedY = headless.person.mouseY;
+    headless.injectedDown = false;
+    headless.injectedReleaseFrame = -1;
+}
+
+static void InjectKey(int scancode, bool down) {
+    if (scancode < 0 || scancode >= kScancodeCount) return;
+    if (headless.injectMode == InjectMode::Beside) SetKeyState(scancode, down);
+    if (headless.injectMode == InjectMode::Only) headless.injectedKeys[scancode] = down;
+}
+
+static void InjectMouse(int x, int y) {
+    if (headless.injectMode == InjectMode::Beside) {
+        headless.mouseX = x;
+        headless.mouseY = y;
+    } else if (headless.injectMode == InjectMode::Only) {
+        headless.injectedX = x;
+        headless.injectedY = y;
+    }
+}
+
+static void InjectButton(bool down) {
+    if (headless.injectMode == InjectMode::Beside) SetButtonState(down);
+    if (headless.injectMode == InjectMode::Only) {
+        headless.injectedDown = down;
+        headless.injectedReleaseFrame = -1;
+    }
+}
+
+// The release runs on the script's frames, which move with the clock when nothing flips.
+static void InjectClick(uint32_t holdMs) {
+    if (headless.injectMode == InjectMode::Off) return;
+    int frames = (int)((holdMs + kHeadlessFramePeriodMs - 1) / kHeadlessFramePeriodMs);
+    if (headless.injectMode == InjectMode::Only) {
+        headless.injectedDown = true;
+        headless.injectedReleaseFrame = HeadlessCurrentFrame() + frames;
+        return;
+    }
+    SetButtonState(true);
+    HeadlessApplyScript();  // the queue catches up with the clock first
+    HeadlessAddScript((std::to_string(HeadlessCurrentFrame() + frames) + " button up\n").c_str(), nullptr);
+}
+
+static PersonInput ReadPersonInput() {
+    HeadlessApplyScript();
+    return headless.person;
 }
 
 // --- audio ----------------------------------------------------------------
@@ -351,6 +435,12 @@ static const PlatformApi headlessApi = {
     .RemoveFile = OsRemoveFile,
     .RemoveTemporaries = OsRemoveTemporaries,
     .EndInputFrame = EndInputFrame,
+    .SetInjectMode = SetInjectMode,
+    .InjectKey = InjectKey,
+    .InjectMouse = InjectMouse,
+    .InjectButton = InjectButton,
+    .InjectClick = InjectClick,
+    .ReadPersonInput = ReadPersonInput,
     .HideWindow = HideWindow,
 };
 
@@ -391,28 +481,40 @@ void HeadlessSetSilentAudioAvailable(bool available) { headless.silentAudioAvail
 bool HeadlessWindowFullScreen() { return headless.windowOpen && headless.fullScreen; }
 bool HeadlessCursorVisible() { return headless.cursorVisible; }
 
+// These are a person's input (a test's or the script's), unlike what is fed in.
 void HeadlessSetKey(int scancode, bool down) {
     if (scancode < 0 || scancode >= kScancodeCount) return;
-    if (down && !headless.keys[scancode]) headless.keyTaps.Press(scancode);
-    headless.keys[scancode] = down;
+    if (down && !headless.keys[scancode]) headless.person.presses++;
+    SetKeyState(scancode, down);
 }
 
 void HeadlessSetMouse(int x, int y) {
-    headless.mouseX = x;
-    headless.mouseY = y;
+    headless.mouseX = headless.person.mouseX = x;
+    headless.mouseY = headless.person.mouseY = y;
 }
 
 void HeadlessSetMouseButton(bool down) {
-    if (down && !headless.mouseDown) headless.buttonTaps.Press(0);
-    headless.mouseDown = down;
+    if (down && !headless.mouseDown) headless.person.presses++;
+    SetButtonState(down);
 }
 
 // A press of each button newly down; what is let go just reads up. As with a
 // real pad, only an opened one reports its presses.
 static void NoteJoystickPresses(int index, uint32_t before, uint32_t after) {
     if (!headless.joysticks[index].opened) return;
-    for (int i = 0; i < 32; i++)
-        if ((after >> i & 1u) && !(before >> i & 1u)) headless.joystickTaps[index].latch.Press(i);
+    for (int i = 0; i < 32; i++) {
+        if (!(after >> i & 1u) || (before >> i & 1u)) continue;
+        headless.joystickTaps[index].latch.Press(i);
+        headless.person.presses++;
+    }
+}
+
+static bool PastHalf(uint16_t v) { return v < 16384 || v > 49152; }
+
+// A stick pushed past half way is a press of its own, as a person reaching for the pad.
+void HeadlessNoteStick(int index, uint16_t before, uint16_t after) {
+    if (index < 0 || index > 1 || !headless.joysticks[index].opened) return;
+    if (PastHalf(after) && !PastHalf(before)) headless.person.presses++;
 }
 
 static void EndInputFrame() {
@@ -425,6 +527,8 @@ void HeadlessSetJoystick(int index, bool attached, uint16_t x, uint16_t y, uint3
     if (index < 0 || index > 1) return;
     HeadlessJoystick &joy = headless.joysticks[index];
     joy.attached = attached;
+    HeadlessNoteStick(index, joy.x, x);
+    HeadlessNoteStick(index, joy.y, y);
     joy.x = x;
     joy.y = y;
     NoteJoystickPresses(index, joy.buttons, buttons);

@@ -276,13 +276,18 @@ void HeadlessApplyEvent(const ScriptEvent &ev) {
         HeadlessSetMouseButton(false);
         break;
     case ScriptAction::JoyAxisX:
+        if (joy) HeadlessNoteStick(ev.a, joy->x, (uint16_t)ev.b);
         if (joy) joy->x = (uint16_t)ev.b;
         break;
     case ScriptAction::JoyAxisY:
+        if (joy) HeadlessNoteStick(ev.a, joy->y, (uint16_t)ev.b);
         if (joy) joy->y = (uint16_t)ev.b;
         break;
     case ScriptAction::JoyButtonDown:
-        if (joy && joy->opened && !(joy->buttons & 1u << (ev.b - 1))) headless.joystickTaps[ev.a].latch.Press(ev.b - 1);
+        if (joy && joy->opened && !(joy->buttons & 1u << (ev.b - 1))) {
+            headless.joystickTaps[ev.a].latch.Press(ev.b - 1);
+            headless.person.presses++;
+        }
         if (joy) joy->buttons |= 1u << (ev.b - 1);
         break;
     case ScriptAction::JoyButtonUp:

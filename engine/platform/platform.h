@@ -25,6 +25,19 @@ struct JoystickReading {
 
 enum class LauncherAnswer { Play, Quit };
 
+// Input the program feeds in itself (the autopilot). Beside: it mixes with the
+// devices', as a script plays beside the simulator's pilot. Only: the game reads
+// nothing else, though what a person does still shows in PersonInput.
+enum class InjectMode { Off, Beside, Only };
+
+// What a person did, whatever the program fed in: keys, left-button clicks and pad
+// buttons pressed so far (a pad stick pushed past half way counts as a press), and
+// the pointer where the person left it, in window coordinates.
+struct PersonInput {
+    uint32_t presses = 0;
+    int mouseX = 0, mouseY = 0;
+};
+
 struct LauncherRequest {
     const char *caption = "";      // window title
     const char *subtitle = "";     // under the name; '\n' starts a second line
@@ -137,6 +150,16 @@ struct PlatformApi {
     // Input frames: keys, the left button and pad buttons pressed and let go before
     // anything read them still read as down, until the frame that read them ends here.
     void (*EndInputFrame)();
+
+    // Fed-in input (see InjectMode). Off again lets every fed key and the button go.
+    void (*SetInjectMode)(InjectMode mode);
+    void (*InjectKey)(int scancode, bool down);
+    void (*InjectMouse)(int x, int y);  // window coordinates
+    void (*InjectButton)(bool down);
+    // The left button down now and up holdMs later on the clock, even while no frame is
+    // shown: a screen that a click leaves may wait for the release without flipping.
+    void (*InjectClick)(uint32_t holdMs);
+    PersonInput (*ReadPersonInput)();
 
     // Takes the window off the screen at once, context and all kept: what is left
     // of the teardown then goes on unseen.

@@ -238,6 +238,20 @@ JoystickReading SdlReadJoystick(int index) {
     return r;
 }
 
+bool SdlStickPastHalf(int index) {
+    if (index < 0 || index > 1) return false;
+    const Stick &s = sticks[index];
+    int x = 0, y = 0;
+    if (s.controller && SDL_GameControllerGetAttached(s.controller)) {
+        x = SDL_GameControllerGetAxis(s.controller, SDL_CONTROLLER_AXIS_LEFTX);
+        y = SDL_GameControllerGetAxis(s.controller, SDL_CONTROLLER_AXIS_LEFTY);
+    } else if (s.joystick && SDL_JoystickGetAttached(s.joystick) && SDL_JoystickNumAxes(s.joystick) >= 2) {
+        x = SDL_JoystickGetAxis(s.joystick, 0);
+        y = SDL_JoystickGetAxis(s.joystick, 1);
+    }
+    return x < -16384 || x > 16384 || y < -16384 || y > 16384;
+}
+
 namespace {
 
 // The default device of the driver that is up, started at once; false leaves it closed.

@@ -47,7 +47,8 @@ void SdlCloseAllJoysticks();
 JoystickReading SdlReadJoystick(int index);
 void SdlNoteJoystickPress(const SDL_Event &e);  // a pad button's press, for taps shorter than a frame
 void SdlEndJoystickFrame();
-void SdlAttachTestPad();  // only with TALVANE_TEST_PAD set: a virtual pad the test drives
+bool SdlStickPastHalf(int index);  // an opened pad's stick pushed past half way
+void SdlAttachTestPad();           // only with TALVANE_TEST_PAD set: a virtual pad the test drives
 void SdlDetachTestPad();
 void SdlPumpTestPad();
 bool SdlOpenAudio(AudioMixCallback callback, void *user, int *rate);

@@ -47,12 +47,29 @@ void PickRasteriserThreads() {
 TapLatch<SDL_NUM_SCANCODES> keyTaps;
 TapLatch<1> buttonTaps;
 
+// Fed-in input (InjectMode), and what the person did meanwhile.
+struct Injected {
+    InjectMode mode = InjectMode::Off;
+    bool keys[SDL_NUM_SCANCODES] = {};
+    bool mouseSet = false;  // until the first fed position the pointer is the person's
+    int x = 0, y = 0;
+    bool down = false;
+    bool releasePending = false;
+    uint32_t releaseAt = 0;  // ticks
+    uint32_t presses = 0;    // SDL_AddEventWatch runs on the pumping thread: the main one
+    bool stickPushed[2] = {};
+};
+Injected injected;
+
 // Sees every press as the pump queues it, wherever the pump runs (a key test
 // pumps too), so a press and its release in one pump still count once.
 int NotePress(void *, SDL_Event *e) {
     if (e->type == SDL_KEYDOWN && !e->key.repeat) keyTaps.Press(e->key.keysym.scancode);
     if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT) buttonTaps.Press(0);
     if (e->type == SDL_CONTROLLERBUTTONDOWN || e->type == SDL_JOYBUTTONDOWN) SdlNoteJoystickPress(*e);
+    if ((e->type == SDL_KEYDOWN && !e->key.repeat) || e->type == SDL_MOUSEBUTTONDOWN ||
+        e->type == SDL_CONTROLLERBUTTONDOWN || e->type == SDL_JOYBUTTONDOWN)
+        injected.presses++;
     return 1;
 }
 
@@ -202,7 +219,9 @@ bool IsScancodeDown(int scancode) {
     int count = 0;
     const Uint8 *keys = SDL_GetKeyboardState(&count);
     if (scancode <= 0 || scancode >= count) return false;
-    return keyTaps.Down(scancode, keys[scancode] != 0);
+    bool fed = scancode < SDL_NUM_SCANCODES && injected.keys[scancode];
+    if (injected.mode == InjectMode::Only) return fed;
+    return keyTaps.Down(scancode, keys[scancode] != 0) || fed;
 }
 
 int ScancodeForLetter(char upperLetter) {
@@ -210,14 +229,88 @@ int ScancodeForLetter(char upperLetter) {
     return SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SDLK_a + (upperLetter - 'A')));
 }
 
-void GetMouse(int *x, int *y, bool *leftDown) {
+// The pointer as the person left it, in window coordinates.
+Uint32 PersonMouse(int *x, int *y) {
     int gx = 0, gy = 0;
     Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
     int wx = 0, wy = 0;
     if (sdl.window) SDL_GetWindowPosition(sdl.window, &wx, &wy);
-    if (x) *x = gx - wx;
-    if (y) *y = gy - wy;
-    if (leftDown) *leftDown = buttonTaps.Down(0, (buttons & SDL_BUTTON_LMASK) != 0);
+    *x = gx - wx;
+    *y = gy - wy;
+    return buttons;
+}
+
+void GetMouse(int *x, int *y, bool *leftDown) {
+    int px = 0, py = 0;
+    Uint32 buttons = PersonMouse(&px, &py);
+    if (injected.releasePending && static_cast<int32_t>(SDL_GetTicks() - injected.releaseAt) >= 0) {
+        injected.down = false;
+        injected.releasePending = false;
+    }
+    bool fedPointer = injected.mode != InjectMode::Off && injected.mouseSet;
+    if (x) *x = fedPointer ? injected.x : px;
+    if (y) *y = fedPointer ? injected.y : py;
+    if (!leftDown) return;
+    if (injected.mode == InjectMode::Only)
+        *leftDown = injected.down;
+    else
+        *leftDown = buttonTaps.Down(0, (buttons & SDL_BUTTON_LMASK) != 0) || injected.down;
+}
+
+JoystickReading ReadJoystick(int index) {
+    JoystickReading r = SdlReadJoystick(index);
+    if (injected.mode != InjectMode::Only || !r.ok) return r;
+    JoystickReading centred;  // the person's pad is not the game's while only fed input counts
+    centred.ok = true;
+    return centred;
+}
+
+void SetInjectMode(InjectMode mode) {
+    uint32_t presses = injected.presses;
+    bool pushed[2] = {injected.stickPushed[0], injected.stickPushed[1]};
+    injected = Injected();
+    injected.mode = mode;
+    injected.presses = presses;
+    injected.stickPushed[0] = pushed[0];
+    injected.stickPushed[1] = pushed[1];
+}
+
+void InjectKey(int scancode, bool down) {
+    if (injected.mode == InjectMode::Off || scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;
+    injected.keys[scancode] = down;
+}
+
+void InjectMouse(int x, int y) {
+    if (injected.mode == InjectMode::Off) return;
+    injected.mouseSet = true;
+    injected.x = x;
+    injected.y = y;
+}
+
+void InjectButton(bool down) {
+    if (injected.mode == InjectMode::Off) return;
+    injected.down = down;
+    injected.releasePending = false;
+}
+
+void InjectClick(uint32_t holdMs) {
+    if (injected.mode == InjectMode::Off) return;
+    injected.down = true;
+    injected.releasePending = true;
+    injected.releaseAt = SDL_GetTicks() + holdMs;
+}
+
+PersonInput ReadPersonInput() {
+    SDL_PumpEvents();
+    for (int i = 0; i < 2; i++) {
+        bool pushed = SdlStickPastHalf(i);
+        if (pushed && !injected.stickPushed[i]) injected.presses++;
+        injected.stickPushed[i] = pushed;
+    }
+    PersonInput person;
+    person.presses = injected.presses;
+    PersonMouse(&person.mouseX, &person.mouseY);
+    return person;
 }
 
 void WarpMouse(int x, int y) {
@@ -333,7 +426,7 @@ const PlatformApi sdlApi = {
     .ShowCursor = ShowCursor,
     .OpenJoystick = SdlOpenJoystick,
     .CloseJoystick = SdlCloseJoystick,
-    .ReadJoystick = SdlReadJoystick,
+    .ReadJoystick = ReadJoystick,
     .OpenAudio = SdlOpenAudio,
     .OpenSilentAudio = SdlOpenSilentAudio,
     .CloseAudio = SdlCloseAudio,
@@ -358,6 +451,12 @@ const PlatformApi sdlApi = {
     .RemoveFile = OsRemoveFile,
     .RemoveTemporaries = OsRemoveTemporaries,
     .EndInputFrame = EndInputFrame,
+    .SetInjectMode = SetInjectMode,
+    .InjectKey = InjectKey,
+    .InjectMouse = InjectMouse,
+    .InjectButton = InjectButton,
+    .InjectClick = InjectClick,
+    .ReadPersonInput = ReadPersonInput,
     .HideWindow = SdlHideWindow,
 };
 

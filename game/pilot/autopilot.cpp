@@ -1,30 +1,34 @@
 // The autopilot: after every flip it reads what the game shows (the screen lines the
-// game traces, the ship, the live aliens, pickups and projectiles) and sets the keys
-// and the mouse for the next frame. Menus follow fixed steps; a level is played by
+// game traces, the ship, the live aliens, pickups and projectiles) and feeds the keys
+// and the mouse for the next frame through the engine's fed input, so it flies the
+// simulator and the real window alike. Menus follow fixed steps; a level is played by
 // scoring a handful of places the ship could move to against what will fly there.
 #include "pilot/autopilot.h"
 
 #include "effects/effects.h"
 #include "game.h"
+#include "input.h"
 #include "levels/levelstore.h"
 #include "levels/records.h"
 #include "mathutil.h"
 #include "pilot/pilotshare.h"
-#include "platform/headless.h"
+#include "platform/platform.h"
 #include "player/hits.h"
 #include "player/ship.h"
+#include "services/trace.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
 enum class Phase { Start, Title, Options, TitleAgain, WayChoice, WayChosen, Play, GameOver, EndOfScene, Closed };
 
-const char *const kKeyNames[KeyCount] = {"SPACE", "X", "LSHIFT", "KP_ADD", "LEFT", "RIGHT", "RETURN", "UP", "DOWN"};
+const uint8_t kKeyIds[KeyCount] = {KeySpace, KeyLetter('X'), KeyLeftShift, KeyPadAdd, KeyLeft,
+                                   KeyRight, KeyReturn,      KeyUp,        KeyDown};
+constexpr uint32_t kClickMs = 28;  // two frames
 
 // The screens' click areas: the middle of each.
 constexpr int kDifficultyMarkX[3] = {364, 457, 552};
@@ -59,9 +63,12 @@ struct Threat {
 constexpr int kAlienSlots = kPilotAlienSlots;
 constexpr int kThreatMax = kProjectileCount + kAlienSlots;
 
+// The lines traced since the last flip, read at the flip as a player sees a frame.
+constexpr int kLinesSize = 1 << 16;
+
 struct Autopilot {
     AutopilotSettings settings;
-    int scancodes[KeyCount];
+    bool running;
     bool held[KeyCount];
     Phase phase;
     int phaseFlips;
@@ -83,6 +90,8 @@ struct Autopilot {
     int leadFlip;
     Threat threats[kThreatMax];
     int threatCount;
+    char lines[kLinesSize];
+    int linesLength;
 };
 
 Autopilot pilot;
@@ -90,7 +99,7 @@ Autopilot pilot;
 void Hold(HeldKey key, bool down) {
     if (pilot.held[key] == down) return;
     pilot.held[key] = down;
-    HeadlessSetKey(pilot.scancodes[key], down);
+    FeedKey(kKeyIds[key], down);
 }
 
 void ReleaseKeys() {
@@ -98,13 +107,10 @@ void ReleaseKeys() {
 }
 
 // A click whose screen may leave at once into a wait for the button's release:
-// no flip comes until then, so the release goes into the back end's input queue,
-// which runs on the clock, two frames on, beside what is left of the run's script.
+// no flip comes until then, so the release runs on the clock, two frames on.
 void Click(int x, int y) {
-    HeadlessSetMouse(x, y);
-    HeadlessSetMouseButton(true);
-    HeadlessPlatform()->GetMouse(nullptr, nullptr, nullptr);  // lets the queue catch up with the clock
-    HeadlessAddScript((std::to_string(HeadlessCurrentFrame() + 2) + " button up\n").c_str(), nullptr);
+    FeedMouse(x, y);
+    FeedClick(kClickMs);
 }
 
 // A new screen starts with every key up; a click in flight keeps its button.
@@ -115,6 +121,7 @@ void EnterPhase(Phase phase) {
 }
 
 void PrintLevel() {
+    if (pilot.settings.demo) return;  // the attract demo plays for the eye only
     const Level &l = pilot.level;
     printf(
         "autopilot: scene=%d way=%d difficulty=%d level=%d frames=%d kills=%d score=%d power=%g hits=%d "
@@ -124,7 +131,7 @@ void PrintLevel() {
     fflush(stdout);
 }
 
-bool Starts(const std::string &line, const char *prefix) { return line.compare(0, strlen(prefix), prefix) == 0; }
+bool Starts(const char *line, const char *prefix) { return strncmp(line, prefix, strlen(prefix)) == 0; }
 
 void NoteShip() {
     if (const PlayerShip *ship = game.player) {
@@ -133,9 +140,21 @@ void NoteShip() {
     }
 }
 
+void NoteLine(const char *line) {
+    int length = static_cast<int>(strlen(line));
+    if (pilot.linesLength + length + 1 > kLinesSize) return;  // far more than any frame traces
+    memcpy(pilot.lines + pilot.linesLength, line, static_cast<size_t>(length));
+    pilot.linesLength += length;
+    pilot.lines[pilot.linesLength++] = '\n';
+}
+
 // The screens and events the game traced since the last flip.
 void ReadLog() {
-    for (const std::string &line : HeadlessLog()) {
+    for (int at = 0; at < pilot.linesLength;) {
+        char *line = pilot.lines + at;
+        char *end = static_cast<char *>(memchr(line, '\n', static_cast<size_t>(pilot.linesLength - at)));
+        *end = 0;
+        at = static_cast<int>(end - pilot.lines) + 1;
         int n = 0;
         if (Starts(line, "screen title")) {
             EnterPhase(Phase::Title);
@@ -143,14 +162,14 @@ void ReadLog() {
             EnterPhase(Phase::Options);
         } else if (Starts(line, "screen waychoice")) {
             EnterPhase(Phase::WayChoice);
-        } else if (sscanf(line.c_str(), "level start n=%d", &n) == 1) {
+        } else if (sscanf(line, "level start n=%d", &n) == 1) {
             EnterPhase(Phase::Play);
             pilot.target = pilot.leadTarget = nullptr;
             if (!pilot.level.open || pilot.level.number != n) {
                 pilot.level = {true, n, pilot.flip, 0, 0, 0};
                 pilot.levelsReached++;
             }
-        } else if (sscanf(line.c_str(), "level complete n=%d", &n) == 1) {
+        } else if (sscanf(line, "level complete n=%d", &n) == 1) {
             NoteShip();
             if (pilot.level.open) PrintLevel();
             pilot.level.open = false;
@@ -171,8 +190,7 @@ void ReadLog() {
             EnterPhase(Phase::EndOfScene);
         }
     }
-    // Read once: a long run must not keep every line.
-    HeadlessClearLog();
+    pilot.linesLength = 0;
 }
 
 // One press a few flips long for keys the menus read by their edges.
@@ -183,17 +201,17 @@ void Tap(HeldKey key, int at, int now) {
 
 void TitleStep(bool toOptions) {
     int f = pilot.phaseFlips;
-    if (f == 40) HeadlessSetMouse(kMenuX, toOptions ? kMenuOptionsY : kMenuPlayY);
+    if (f == 40) FeedMouse(kMenuX, toOptions ? kMenuOptionsY : kMenuPlayY);
     Tap(Return, 45, f);
 }
 
 void OptionsStep() {
     int f = pilot.phaseFlips;
     const Preferences &prefs = game.preferences;
-    if (f == 20 || f == 24) HeadlessSetMouseButton(false);
+    if (f == 20 || f == 24) FeedMouseButton(false);
     if (f == 20) Click(kDifficultyMarkX[pilot.settings.difficulty - 1], kDifficultyMarkY);
     if (f == 24) Click(kSceneMarkX[pilot.settings.scene - 1], kSceneMarkY);
-    if (f == 28) HeadlessSetMouseButton(false);
+    if (f == 28) FeedMouseButton(false);
     if (f < 32) return;
     if (prefs.difficulty != pilot.settings.difficulty || prefs.scene != pilot.settings.scene) {
         if (f < 200) {
@@ -392,7 +410,7 @@ void PlayStep() {
     float mx = bestX - ship->x, my = bestY - ship->y;
     mx = mx > kMouseStep ? kMouseStep : mx < -kMouseStep ? -kMouseStep : mx;
     my = my > kMouseStep ? kMouseStep : my < -kMouseStep ? -kMouseStep : my;
-    HeadlessSetMouse(TruncToInt(ship->x + mx), fixedY ? 300 : TruncToInt(ship->y + my));
+    FeedMouse(TruncToInt(ship->x + mx), fixedY ? 300 : TruncToInt(ship->y + my));
 
     // The arcs of max-power mode want fire held; the guns fire on each new press.
     Hold(Fire, ship->maxPowerMode ? true : pilot.flip % (2 * kTapFrames) < kTapFrames);
@@ -409,12 +427,25 @@ void PlayStep() {
 void StartAutopilot(const AutopilotSettings &settings) {
     pilot = {};
     pilot.settings = settings;
-    for (int k = 0; k < KeyCount; k++) pilot.scancodes[k] = HeadlessScancodeForName(kKeyNames[k]);
+    pilot.running = true;
     pilot.quitFlip = -1;
+    StartFedInput(settings.demo);
+    SetTraceListener(NoteLine);
     if (settings.player) StartPlayerPilot(settings.seed);
 }
 
+void StopAutopilot() {
+    if (!pilot.running) return;
+    ReleaseKeys();
+    SetTraceListener(nullptr);
+    StopFedInput();
+    pilot.running = false;
+}
+
+bool AutopilotRunning() { return pilot.running; }
+
 void AutopilotFlip(int flip) {
+    if (!pilot.running) return;
     pilot.flip = flip;
     pilot.phaseFlips++;
     ReadLog();
@@ -446,13 +477,18 @@ void AutopilotFlip(int flip) {
             PlayStep();
         break;
     case Phase::GameOver:
-        // Fire was let go when the ship was lost; a new press takes the continue.
-        if (pilot.phaseFlips == 40) Hold(Fire, true);
+        // Fire was let go when the ship was lost; a new press takes the continue. The
+        // demo lets the countdown run out: its game is over.
+        if (pilot.phaseFlips == 40 && !pilot.settings.demo) Hold(Fire, true);
         break;
     case Phase::EndOfScene:
-        // The screen waits for fire to be let go before it shows; then a look, and close.
+        // The screen waits for fire to be let go before it shows; then a look, and close,
+        // or for the demo fire again, back to the title.
         if (pilot.phaseFlips == 150) {
-            HeadlessPushEvent(PlatformEventType::Quit);
+            if (pilot.settings.demo)
+                Hold(Fire, true);
+            else
+                platform->PushQuit();
             EnterPhase(Phase::Closed);
         }
         break;

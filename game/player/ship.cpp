@@ -13,6 +13,7 @@
 #include "player/capture.h"
 #include "services/soundbank.h"
 #include "services/trace.h"
+#include "shell/demo.h"
 #include "util.h"
 #include "window.h"
 
@@ -330,7 +331,7 @@ ShipFate PlayerShip::GameOverScreen() {
     int32_t n = 9;
     int32_t i = 0;
     float a = 0;
-    while (!IsQuitRequested()) {
+    while (!LeavingGame()) {
         lastFrame->Blit(0, 0, 800, 600, 0, 0, false, false);
         a += 0.05f;
         if (a > 1) {
@@ -350,6 +351,7 @@ ShipFate PlayerShip::GameOverScreen() {
             game.levelFont->DrawNumber(n, 786, 586, 0);
             glColor4f(1, 1, 1, 1);
         }
+        DrawDemoMark();
         if (IsKeyDown(KeyEscape)) break;
         if (FireHeld()) {
             TraceGame("continue n=%d", n);
@@ -373,7 +375,7 @@ ShipFate PlayerShip::GameOverScreen() {
 }
 
 void PlayerShip::RecordBestScore() {
-    if (game.tryLevel[0]) return;  // a tried level is not a real game
+    if (SavesNothing()) return;  // a tried level or the demo is not a real game
     const Preferences &prefs = game.preferences;
     int32_t scene = prefs.scene, difficulty = prefs.difficulty;
     // Only scenes 1 and 2 have a table; a stray value from the file stores nothing.

@@ -60,7 +60,7 @@ void LoadPreferences() {
     bool haveMine = ReadCopy(path, p, &mine, &mineTime);
     const char *oldPath = GetOldUserFilePath(kPreferencesFile);
     // A tried level writes nothing, not even the move of an old copy.
-    if (oldPath && !game.tryLevel[0] && ReadCopy(oldPath, p, &old, &oldTime)) {
+    if (oldPath && !SavesNothing() && ReadCopy(oldPath, p, &old, &oldTime)) {
         // A copy kept beside the program: the newer file's settings, every higher best,
         // written here once and the old copy gone.
         bool oldIsNewer = !haveMine || oldTime > mineTime;

@@ -5,6 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace {
+void (*traceListener)(const char *line) = nullptr;
+}
+
+void SetTraceListener(void (*listener)(const char *line)) { traceListener = listener; }
+
 void TraceGame(const char *format, ...) {
     char line[512];
     va_list args;
@@ -12,4 +18,5 @@ void TraceGame(const char *format, ...) {
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     platform->Trace(line);
+    if (traceListener) traceListener(line);
 }

@@ -3,3 +3,6 @@
 #pragma once
 
 void TraceGame(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// One more reader of every line, after the back end (the autopilot); nullptr: none.
+void SetTraceListener(void (*listener)(const char *line));

@@ -12,6 +12,7 @@
 #include "player/ship.h"
 #include "services/soundbank.h"
 #include "services/trace.h"
+#include "shell/demo.h"
 #include "shell/levelloop.h"
 #include "sound.h"
 #include "util.h"
@@ -333,10 +334,17 @@ void RunFrontEnd() {
     game.pointerPicture = new Picture;
     game.pointerPicture->LoadPicture(GetDataPath("data\\gfx\\mouse.tga"), true, true);
     if (!game.levelFont) game.levelFont = new BitmapFont(GetDataPath(kTrebuchetPicture), kTrebuchetGlyphs);
-    do {
-        TitleMenu();
-        if (game.menuChoice == 1 && !IsQuitRequested()) RunGame();
-    } while (!IsQuitRequested() && game.menuChoice != 3);
+    for (;;) {
+        bool chosen = TitleMenu();
+        if (IsQuitRequested()) break;
+        if (!chosen) {
+            RunDemo();
+            if (IsQuitRequested()) break;
+            continue;
+        }
+        if (game.menuChoice == 1) RunGame();
+        if (IsQuitRequested() || game.menuChoice == 3) break;
+    }
     delete game.pointerPicture;
     game.pointerPicture = nullptr;
 }
@@ -363,7 +371,7 @@ void DrawPointer() {
 // The options screen's fire input is the ship's, FireHeld; select adds Return.
 bool IsSelectDown() { return FireHeld() || IsKeyDown(KeyReturn); }
 
-void TitleMenu() {
+bool TitleMenu() {
     TraceGame("screen title");
     SetSoundVolume(SoundElectric, 0);
     SetSoundVolume(SoundOctopus, 0);
@@ -382,7 +390,9 @@ void TitleMenu() {
 
     float g = 0;
     bool leaving = false;
+    bool idle = false;  // left alone long enough: the demo's turn
     bool downLatch = false, upLatch = false;
+    StartIdleWatch();
     int lastX = -1, lastY = -1;
     MenuLook shown = kNothingShown;
     while (!IsQuitRequested()) {
@@ -428,6 +438,7 @@ void TitleMenu() {
                 g = 0;
                 repeat = false;  // its last picture is on screen now
                 look = kNothingShown;
+                StartIdleWatch();
             } else {
                 leaving = true;
                 if (g >= 1) {
@@ -440,6 +451,7 @@ void TitleMenu() {
 
         if (!repeat) DrawPointer();
         shown = look;
+        if (!leaving && IdleLongEnough()) leaving = idle = true;
 
         if ((mx != lastX || my != lastY) && !leaving && Between(mx, 345, 460)) {
             for (int i = 0; i < 3; i++)
@@ -463,6 +475,7 @@ void TitleMenu() {
     FadeClearColour(1, -0.04f);
     SetSoundVolume(SoundGotBonus, 80);
     SetMusicVolume(100);
+    return !idle;
 }
 
 void OptionsScreen() {

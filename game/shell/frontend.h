@@ -4,7 +4,7 @@
 
 void RunFrontEnd();   // returns when the player quit or the window was asked to close
 void FreeFrontEnd();  // the level font; before the window goes
-void TitleMenu();     // leaves menuChoice at 1 (play) or 3 (quit)
+bool TitleMenu();     // leaves menuChoice at 1 (play) or 3 (quit); false: left alone, the demo's turn
 void OptionsScreen();
 bool WayChoiceScreen();  // true: left with Escape
 void DrawPointer();      // the pointer picture at the mouse, inside the picture

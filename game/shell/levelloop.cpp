@@ -19,6 +19,7 @@
 #include "player/ship.h"
 #include "services/soundbank.h"
 #include "services/trace.h"
+#include "shell/demo.h"
 #include "shell/frontend.h"
 #include "util.h"
 #include "window.h"
@@ -98,8 +99,9 @@ bool LevelFrame(float *scoreFade) {
     if (fate == ShipFate::GameOver) return false;
     if (fate == ShipFate::Continued) ContinueLevel();
     UpdateLevelBanner();
+    DrawDemoMark();
     FlipScreen(true, true);
-    return !IsQuitRequested();
+    return !LeavingGame();
 }
 
 }  // namespace
@@ -215,7 +217,7 @@ void PauseScreen() {
         if (blink > 100) blink = 0;
         if (IsKeyDown(KeyLetter('P'))) break;
         FlipScreen(true, true);
-        if (IsQuitRequested()) break;
+        if (LeavingGame()) break;
     }
     delete frozen;
     WaitKeyReleased(KeyLetter('P'));
@@ -231,8 +233,9 @@ void EndOfSceneScreen() {
         alpha -= 0.01f;
         if (alpha <= 0) break;
         last->BlitAlphaFx(0, 0, 800, 600, 0, 0, 0, 1, alpha, false, false);
+        DrawDemoMark();
         FlipScreen(true, true);
-        if (IsQuitRequested()) break;
+        if (LeavingGame()) break;
     }
     delete last;
 
@@ -247,10 +250,11 @@ void EndOfSceneScreen() {
     int16_t textX = way == 1 ? 280 : 20;  // the eagle's picture leaves room on the right
 
     WaitWhile(FireHeld);
-    while (!FireHeld() && !IsQuitRequested()) {
+    while (!FireHeld() && !LeavingGame()) {
         Picture::ResetView();
         wayPicture->Blit(0, 0, 800, 600, 0, 0, false, false);
         text->BlitAlpha(0, 0, text->GetImageWidth(), text->GetImageHeight(), textX, 10, false, false);
+        DrawDemoMark();
         FlipScreen(true, true);
     }
     DeleteMusic();
