@@ -10,11 +10,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,11 +57,59 @@ std::vector<fs::path> Campaign(const char *folder, const char *extension) {
 TEST(LevelTool, EveryCampaignFileRoundTrips) {
     std::vector<fs::path> levels = Campaign("levels", ".lev");
     std::vector<fs::path> paths = Campaign("kamikaze", ".spl");
-    ASSERT_GE(levels.size(), 18u);
+    ASSERT_GE(levels.size(), 72u);
     ASSERT_GE(paths.size(), 12u);
     ASSERT_LE(paths.size(), 20u);
     for (const fs::path &f : levels) ExpectRoundTrip(f);
     for (const fs::path &f : paths) ExpectRoundTrip(f);
+}
+
+// What each way of the campaign must hold, read from the built catalogues and levels:
+// twelve levels or more, every alien type but the ghost (the warper makes it), the
+// three bosses along the way and the final boss last, every backdrop and scroll mode.
+TEST(LevelTool, EveryWayHoldsTheWholeGame) {
+    for (const char *scene : {"scene1", "scene2"})
+        for (const char *way : {"eagle", "tiger", "dragon"}) {
+            fs::path folder = fs::path(kBuild) / "data" / "levels" / scene / way;
+            SCOPED_TRACE(folder.string());
+            std::ifstream ini(folder / "levels.ini");
+            ASSERT_TRUE(ini) << "no catalogue";
+            std::map<std::string, std::string> keys;
+            for (std::string line; std::getline(ini, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                size_t eq = line.find('=');
+                if (eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+            }
+            std::set<int> types, backdrops, scrolls;
+            int count = 0;
+            bool finalBossLast = false;
+            for (int n = 1; keys.count("L" + std::to_string(n)); n++, count++) {
+                std::string file = keys["L" + std::to_string(n)];
+                file = file.substr(file.rfind('\\') + 1);
+                std::vector<uint8_t> bytes = Read(folder / file);
+                ASSERT_EQ(bytes.size(), kLevelFileSize) << file;
+                LevelStore store;
+                std::memcpy(&store, bytes.data(), sizeof store);
+                bool finalBoss = false;
+                for (int l = 0; l < store.layerCount && l < kLayerCount; l++)
+                    for (const AlienRecord &a : store.layers[l].aliens)
+                        if (a.active == 1 && a.type >= 2) {
+                            types.insert(a.type);
+                            finalBoss |= a.type == 22;
+                        }
+                finalBossLast = finalBoss;
+                backdrops.insert(std::atoi(keys["B" + std::to_string(n)].c_str()));
+                scrolls.insert(std::atoi(keys["S" + std::to_string(n)].c_str()));
+            }
+            EXPECT_GE(count, 12);
+            for (int type = 2; type <= 25; type++) {
+                if (type == 19) continue;
+                EXPECT_TRUE(types.count(type)) << "no alien of type " << type;
+            }
+            EXPECT_TRUE(finalBossLast) << "the last level has no final boss";
+            EXPECT_EQ(backdrops, (std::set<int>{0, 1, 2, 3}));
+            EXPECT_EQ(scrolls, (std::set<int>{0, 1, 2}));
+        }
 }
 
 TEST(LevelTool, AnyFileRoundTrips) {
@@ -157,7 +208,7 @@ TEST(LevelTool, CheckNamesEachBrokenRule) {
     const char *path = "segment 400 -80  400 0  400 100  400 200\n";
     // The final boss in a level whose every slot is taken: its escort has nowhere to go.
     std::string crowded = std::string(path) + "alien 0 22  400 100  200 190\n";
-    for (int k = 1; k < 32; k++) crowded += "alien " + std::to_string(k) + " 11  400 100  32 32\n";
+    for (int k = 1; k < 32; k++) crowded += "alien " + std::to_string(k) + " 11  400 300  32 32\n";  // below its band
     struct Case {
         std::string body;
         const char *message;
@@ -212,7 +263,7 @@ TEST(LevelTool, CheckNamesEachBrokenRule) {
 // A boss must not come down over an alien that may still be alive: any alien of a
 // layer that starts no later than the boss's (a trigger as high or higher). Each
 // level: an early layer at trigger 900, and the layer after it at the given trigger.
-TEST(LevelTool, CheckWarnsOfABossOverALiveAlien) {
+TEST(LevelTool, CheckRefusesABossOverALiveAlien) {
     const char *path = "segment 400 -80  400 0  400 100  400 200\n";
     auto layer = [&](int trigger, const std::string &aliens) {
         return "layer\ntrigger " + std::to_string(trigger) + "\npraise 0\n" + path + aliens;
@@ -252,11 +303,13 @@ TEST(LevelTool, CheckWarnsOfABossOverALiveAlien) {
         fs::path level = Scratch("boss.lev");  // the rule holds for built levels, as the campaign's
         ASSERT_EQ(Tool("compile " + source.string() + " " + level.string()).status, 0);
         ToolRun r = Tool("check --builtin " + level.string());
-        EXPECT_EQ(r.status, 0) << r.output;  // a warning: the file still passes
-        if (c.message)
+        if (c.message) {
+            EXPECT_NE(r.status, 0) << r.output;
             EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
-        else
+        } else {
+            EXPECT_EQ(r.status, 0) << r.output;
             EXPECT_NE(r.output.find("0 errors, 0 warnings"), std::string::npos) << r.output;
+        }
     }
 }
 

@@ -186,12 +186,12 @@ void CheckBossOverlaps(const std::string &name, const LevelStore &store, int lay
                         (covered.empty() ? "" : ", ") + std::to_string(s) + " (type " + std::to_string(a.type) + ")";
                 }
                 if (covered.empty()) continue;
-                report->warnings.push_back(name + ": layer " + std::to_string(bl) + ": slot " + std::to_string(bs) +
-                                           " (boss type " + std::to_string(boss.type) + "): its hover box covers " +
-                                           (l == bl ? "its own layer's" : "layer " + std::to_string(l) + "'s") +
-                                           " slot " + covered + ", alive perhaps when it arrives (trigger " +
-                                           std::to_string(store.layers[l].trigger) + ", the boss's " +
-                                           std::to_string(store.layers[bl].trigger) + ")");
+                report->errors.push_back(name + ": layer " + std::to_string(bl) + ": slot " + std::to_string(bs) +
+                                         " (boss type " + std::to_string(boss.type) + "): its hover box covers " +
+                                         (l == bl ? "its own layer's" : "layer " + std::to_string(l) + "'s") +
+                                         " slot " + covered + ", alive perhaps when it arrives (trigger " +
+                                         std::to_string(store.layers[l].trigger) + ", the boss's " +
+                                         std::to_string(store.layers[bl].trigger) + ")");
             }
         }
 }
