@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -179,19 +180,27 @@ BENCHMARK(BM_LevelFrameDrawingOnly)
 // their shots and debris, and on levels 4 and 6 the bosses.
 // Without a boss the timing starts at the level's heaviest moment: the frame of
 // its first 2,400 with the most aliens on screen, found by a first play-through.
-struct CampaignCase {
-    int32_t level;
-    int32_t bossType;  // played until this alien shows on screen, then 120 frames more; 0: none
+// A way of the campaign, BENCH_WAY="SCENE WAY" (default "1 1": the eagle's way of scene 1).
+struct CampaignWay {
+    int32_t scene = 1, way = 1;
 };
-const CampaignCase kCampaign[] = {
-    {1, 0},   // jungle
-    {2, 0},   // sea
-    {3, 0},   // volcano, with its lava
-    {5, 0},   // planet strips
-    {4, 8},   // the spinner over the jungle
-    {6, 22},  // the final boss over the planet
-};
-constexpr int kSearchFrames = 2400;
+CampaignWay ChosenWay() {
+    CampaignWay w;
+    if (const char *text = std::getenv("BENCH_WAY")) std::sscanf(text, "%d %d", &w.scene, &w.way);
+    return w;
+}
+constexpr int32_t kCampaignLevels = 12;
+
+// The boss a level holds, the final boss first: its fight is what is timed; 0: none.
+int32_t LevelBoss() {
+    static const int32_t kBosses[] = {22, 25, 9, 8};
+    for (int32_t type : kBosses)
+        for (const LevelLayer &layer : game.levelStore.layers)
+            for (const AlienRecord &a : layer.aliens)
+                if (a.active == 1 && a.type == type) return type;
+    return 0;
+}
+constexpr int kSearchFrames = 4800;
 constexpr int kTimedFrames = 300;
 
 int AliensOnScreen() {
@@ -246,15 +255,16 @@ void RestartLevel(int32_t level) {
     HoldKey("SPACE", true);
 }
 
-bool StartCampaign(benchmark::State &state, const CampaignCase &c) {
+bool StartCampaign(benchmark::State &state, int32_t level, int32_t *bossType) {
     if (!OpenGame()) {
         state.SkipWithError("no headless window");
         return false;
     }
     static bool loaded = false;
     if (!loaded) {
-        game.preferences.scene = 1;
-        game.preferences.way = 1;
+        CampaignWay w = ChosenWay();
+        game.preferences.scene = w.scene;
+        game.preferences.way = w.way;
         game.preferences.difficulty = 2;
         LoadSpriteCatalogue();
         LoadKamikazePaths();
@@ -262,11 +272,16 @@ bool StartCampaign(benchmark::State &state, const CampaignCase &c) {
     }
     float fade = 0;
     int start = 0;
-    RestartLevel(c.level);
-    if (c.bossType) {
-        for (; !BossOnScreen(c.bossType) && game.levelCounter == c.level && start < 20000; start++)
+    RestartLevel(level);
+    if (game.levelCounter != level || game.levelStore.layerCount <= 0) {
+        state.SkipWithError("no such level in the way");
+        return false;
+    }
+    *bossType = LevelBoss();
+    if (*bossType) {
+        for (; !BossOnScreen(*bossType) && game.levelCounter == level && start < 20000; start++)
             CampaignFrame(start, &fade);
-        if (!BossOnScreen(c.bossType) || game.levelCounter != c.level) {
+        if (!BossOnScreen(*bossType) || game.levelCounter != level) {
             state.SkipWithError("the boss never came");
             return false;
         }
@@ -276,7 +291,7 @@ bool StartCampaign(benchmark::State &state, const CampaignCase &c) {
         // goes on for at least that long.
         static int onScreen[kSearchFrames + kTimedFrames];
         int frames = 0;
-        for (; frames < kSearchFrames + kTimedFrames && game.levelCounter == c.level; frames++) {
+        for (; frames < kSearchFrames + kTimedFrames && game.levelCounter == level; frames++) {
             CampaignFrame(frames, &fade);
             onScreen[frames] = AliensOnScreen();
         }
@@ -288,19 +303,19 @@ bool StartCampaign(benchmark::State &state, const CampaignCase &c) {
             return false;
         }
     }
-    RestartLevel(c.level);
+    RestartLevel(level);
     fade = 0;
     for (int frame = 0; frame <= start; frame++) CampaignFrame(frame, &fade);
     glFinish();
     // BENCH_SHOTS=DIR keeps the first timed frame of each case, to see what was measured.
     if (const char *dir = std::getenv("BENCH_SHOTS"))
-        HeadlessSaveFramePng((std::string(dir) + "/campaign-level" + std::to_string(c.level) + ".png").c_str());
+        HeadlessSaveFramePng((std::string(dir) + "/campaign-level" + std::to_string(level) + ".png").c_str());
     return true;
 }
 
 void BM_CampaignFrame(benchmark::State &state) {
-    const CampaignCase &c = kCampaign[state.range(0)];
-    if (!StartCampaign(state, c)) return;
+    int32_t level = static_cast<int32_t>(state.range(0)), bossType = 0;
+    if (!StartCampaign(state, level, &bossType)) return;
     float fade = 1;
     int frame = 100000;
     double onScreen = 0;
@@ -309,18 +324,18 @@ void BM_CampaignFrame(benchmark::State &state) {
         glFinish();
         onScreen += AliensOnScreen();
     }
-    if (game.levelCounter != c.level) state.SkipWithError("the level ended while it was timed");
+    if (game.levelCounter != level) state.SkipWithError("the level ended while it was timed");
     state.counters["aliens"] = onScreen / std::max<double>(1, static_cast<double>(state.iterations()));
-    if (c.bossType) state.counters["boss"] = BossOnScreen(c.bossType);
+    if (bossType) state.counters["boss"] = BossOnScreen(bossType);
     HoldKey("SPACE", false);
     HoldKey("LEFT", false);
     HoldKey("RIGHT", false);
-    state.SetLabel("level " + std::to_string(c.level) + (c.bossType ? ", boss " + std::to_string(c.bossType) : ""));
+    state.SetLabel("level " + std::to_string(level) + (bossType ? ", boss " + std::to_string(bossType) : ""));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 // Each case takes a minute to set up: one timed run of a fixed length each.
 BENCHMARK(BM_CampaignFrame)
-    ->DenseRange(0, 5)
+    ->DenseRange(1, kCampaignLevels)
     ->Iterations(kTimedFrames)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond)
