@@ -59,6 +59,7 @@ struct GameRecord {
     uint8_t sceneComplete = 0;
     char levelTitle[256] = {};
     char tryLevel[4096] = {};  // a level file tried on its own: no campaign, no saves
+    uint8_t noReplay = 0;      // 1: the games played now record no replay (a demo nobody plays)
     float bannerX = 800;
     int32_t bannerPhase = 0;
     float bannerSpeed = 0;

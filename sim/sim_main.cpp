@@ -5,6 +5,7 @@
 #include "pilot/autopilot.h"
 #include "platform/headless.h"
 #include "player/ship.h"
+#include "services/replays.h"
 #include "services/userfiles.h"
 #include "shell/entry.h"
 #include "util.h"
@@ -27,6 +28,8 @@ struct Shot {
 
 std::vector<Shot> shots;
 bool autopilot = false;
+bool replaying = false;
+bool replayClosing = false;
 
 // --audio-out: the headless mix as 16-bit stereo WAV, with a cue at every level start
 // (its number as the cue's id) and at every return to the menus (id 0), so that a
@@ -132,7 +135,11 @@ void Usage() {
             "  --scene 1|2, --way 1|2|3, --difficulty 1|2|3   what the autopilot picks\n"
             "                           (default scene 1, way 1, difficulty 2)\n"
             "  --try-level FILE.lev     play this compiled level alone, straight from the start,\n"
-            "                           with --scene, --way, --difficulty; saves nothing\n");
+            "                           with --scene, --way, --difficulty; saves nothing\n"
+            "  --replay FILE            play a recorded game (no launcher), then the title and\n"
+            "                           the end; writes no file; a --script key or click ends it\n"
+            "  --replay-out FILE        record the run's game into FILE (default: a new file in\n"
+            "                           replays/ beside the saves, the last 20 kept)\n");
 }
 
 bool ParseCount(const char *text, long *out) {
@@ -162,6 +169,11 @@ void OnFlip(int flip, void *) {
     NoteGame();
     NoteAudioCue();
     if (autopilot) AutopilotFlip(flip);
+    // A replay shown, the title it goes back to is seen once, then the run ends.
+    if (replaying && ReplayShown() && !replayClosing) {
+        replayClosing = true;
+        HeadlessSetCloseFrame(HeadlessCurrentFrame() + 1);
+    }
     for (Shot &shot : shots) {
         if (shot.flip != flip || shot.taken) continue;
         shot.taken = HeadlessSaveFramePng(shot.path.c_str());
@@ -270,6 +282,11 @@ int main(int argc, char **argv) {
             HeadlessSetProgramFolder(takeValue());
         } else if (arg == "--try-level") {
             tryLevel = takeValue();
+        } else if (arg == "--replay") {
+            SetReplayToPlay(takeValue());
+            replaying = true;
+        } else if (arg == "--replay-out") {
+            SetReplayOutput(takeValue());
         } else if (arg == "--player-saves") {
             playerSaves = true;
         } else if (arg == "--autopilot" || arg == "--autopilot=tourist" || arg == "--autopilot=player") {
@@ -305,6 +322,10 @@ int main(int argc, char **argv) {
 
     if (pilotChoice && !autopilot && !tryLevel) {
         fprintf(stderr, "sim: --scene, --way and --difficulty go with --autopilot or --try-level\n");
+        return 2;
+    }
+    if (replaying && (autopilot || tryLevel)) {
+        fprintf(stderr, "sim: --replay plays alone: not with --autopilot or --try-level\n");
         return 2;
     }
     if (seedSeen && !pilot.player) {

@@ -64,6 +64,7 @@ struct VirtualMs {
 // Everything HeadlessReset puts back (the audio lock lives beside it).
 struct HeadlessState {
     VirtualMs clockMs;
+    uint32_t presses = 0;  // keys, the button and pad buttons newly down
     uint64_t lastFlipMs = 0;
     int flips = 0;
     int repeats = 0;          // of the flips, frames that kept the last picture

@@ -293,6 +293,7 @@ static void Trace(const char *line) {
 // Frames always go through the offscreen picture here, as tests expect.
 static bool SwapKeepsBackBuffer() { return false; }
 static void HideWindow() {}  // nobody sees it anyway
+static uint32_t PressCount() { return headless.presses; }
 
 static const PlatformApi headlessApi = {
     .name = "headless",
@@ -352,6 +353,12 @@ static const PlatformApi headlessApi = {
     .RemoveTemporaries = OsRemoveTemporaries,
     .EndInputFrame = EndInputFrame,
     .HideWindow = HideWindow,
+    .PressCount = PressCount,
+    .CreateNewFile = OsCreateNewFile,
+    .AppendToFile = OsAppendToFile,
+    .CloseFile = OsCloseFile,
+    .RenameFile = OsRenameFile,
+    .ListFolder = OsListFolder,
 };
 
 const PlatformApi *HeadlessPlatform() { return &headlessApi; }
@@ -393,7 +400,7 @@ bool HeadlessCursorVisible() { return headless.cursorVisible; }
 
 void HeadlessSetKey(int scancode, bool down) {
     if (scancode < 0 || scancode >= kScancodeCount) return;
-    if (down && !headless.keys[scancode]) headless.keyTaps.Press(scancode);
+    if (down && !headless.keys[scancode]) headless.keyTaps.Press(scancode), headless.presses++;
     headless.keys[scancode] = down;
 }
 
@@ -403,7 +410,7 @@ void HeadlessSetMouse(int x, int y) {
 }
 
 void HeadlessSetMouseButton(bool down) {
-    if (down && !headless.mouseDown) headless.buttonTaps.Press(0);
+    if (down && !headless.mouseDown) headless.buttonTaps.Press(0), headless.presses++;
     headless.mouseDown = down;
 }
 
@@ -412,7 +419,7 @@ void HeadlessSetMouseButton(bool down) {
 static void NoteJoystickPresses(int index, uint32_t before, uint32_t after) {
     if (!headless.joysticks[index].opened) return;
     for (int i = 0; i < 32; i++)
-        if ((after >> i & 1u) && !(before >> i & 1u)) headless.joystickTaps[index].latch.Press(i);
+        if ((after >> i & 1u) && !(before >> i & 1u)) headless.joystickTaps[index].latch.Press(i), headless.presses++;
 }
 
 static void EndInputFrame() {

@@ -282,7 +282,8 @@ void HeadlessApplyEvent(const ScriptEvent &ev) {
         if (joy) joy->y = (uint16_t)ev.b;
         break;
     case ScriptAction::JoyButtonDown:
-        if (joy && joy->opened && !(joy->buttons & 1u << (ev.b - 1))) headless.joystickTaps[ev.a].latch.Press(ev.b - 1);
+        if (joy && joy->opened && !(joy->buttons & 1u << (ev.b - 1)))
+            headless.joystickTaps[ev.a].latch.Press(ev.b - 1), headless.presses++;
         if (joy) joy->buttons |= 1u << (ev.b - 1);
         break;
     case ScriptAction::JoyButtonUp:

@@ -46,15 +46,18 @@ void PickRasteriserThreads() {
 
 TapLatch<SDL_NUM_SCANCODES> keyTaps;
 TapLatch<1> buttonTaps;
+uint32_t presses = 0;
 
 // Sees every press as the pump queues it, wherever the pump runs (a key test
 // pumps too), so a press and its release in one pump still count once.
 int NotePress(void *, SDL_Event *e) {
-    if (e->type == SDL_KEYDOWN && !e->key.repeat) keyTaps.Press(e->key.keysym.scancode);
-    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT) buttonTaps.Press(0);
-    if (e->type == SDL_CONTROLLERBUTTONDOWN || e->type == SDL_JOYBUTTONDOWN) SdlNoteJoystickPress(*e);
+    if (e->type == SDL_KEYDOWN && !e->key.repeat) keyTaps.Press(e->key.keysym.scancode), presses++;
+    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT) buttonTaps.Press(0), presses++;
+    if (e->type == SDL_CONTROLLERBUTTONDOWN || e->type == SDL_JOYBUTTONDOWN) SdlNoteJoystickPress(*e), presses++;
     return 1;
 }
+
+uint32_t PressCount() { return presses; }
 
 void EndInputFrame() {
     keyTaps.EndFrame();
@@ -359,6 +362,12 @@ const PlatformApi sdlApi = {
     .RemoveTemporaries = OsRemoveTemporaries,
     .EndInputFrame = EndInputFrame,
     .HideWindow = SdlHideWindow,
+    .PressCount = PressCount,
+    .CreateNewFile = OsCreateNewFile,
+    .AppendToFile = OsAppendToFile,
+    .CloseFile = OsCloseFile,
+    .RenameFile = OsRenameFile,
+    .ListFolder = OsListFolder,
 };
 
 }  // namespace
