@@ -58,12 +58,14 @@ struct Player {
 
 ReplayMode mode = ReplayMode::Off;
 Recorder rec;
+ReplayCounts counts;
 Player play;
 
 // ---- writing ----
 
 void Flush() {
     if (rec.used == 0) return;
+    counts.bytes += rec.used;
     if (!rec.failed && rec.sink && !rec.sink(rec.user, rec.buffer, rec.used)) rec.failed = true;
     rec.used = 0;
 }
@@ -252,6 +254,7 @@ void BeginReplayRecording(ReplaySink sink, void *user) {
     rec.frames = 0;
     rec.known = Answers();
     rec.used = 0;
+    counts = ReplayCounts();
     mode = ReplayMode::Recording;
 }
 
@@ -286,6 +289,7 @@ void EndReplayPlayback() {
 }
 
 ReplayMode GetReplayMode() { return mode; }
+const ReplayCounts &GetReplayCounts() { return counts; }
 ReplayEnd GetReplayEnd() { return play.end; }
 int64_t ReplayResult() { return play.result; }
 bool ReplayHasEndMark() { return play.hasEnd; }
@@ -297,7 +301,9 @@ int ReplayFramesRecorded() { return rec.frames; }
 bool ReplayBit(int address, bool live) {
     if (address < 0 || address >= kReplayBitCount) return live;
     if (mode == ReplayMode::Recording) {
+        counts.bitQuestions[address]++;
         if (live != rec.known.bits[address]) {
+            counts.bitChanges[address]++;
             PutTag(KindToggle);
             PutVarint(static_cast<uint64_t>(address));
             rec.known.bits[address] = live;
@@ -326,10 +332,12 @@ void ReplayMouse(int *x, int *y, bool *down) {
     if (mode == ReplayMode::Recording) {
         Answers &k = rec.known;
         uint8_t flags = (*down != k.button ? 1 : 0) | (*x != k.mouseX ? 2 : 0) | (*y != k.mouseY ? 4 : 0);
+        counts.mouseQuestions++;
         if (flags == 0) {
             rec.gap++;
             return;
         }
+        counts.mouseChanges++;
         PutTag(KindMouse);
         PutByte(flags);
         if (flags & 2) PutVarint(ZigZag(static_cast<int64_t>(*x) - k.mouseX));
@@ -360,7 +368,9 @@ void ReplayMouse(int *x, int *y, bool *down) {
 uint32_t ReplayValue(int channel, uint32_t live) {
     if (channel < 0 || channel >= kReplayValueChannels) return live;
     if (mode == ReplayMode::Recording) {
+        counts.valueQuestions++;
         if (live != rec.known.values[channel]) {
+            counts.valueChanges++;
             PutTag(KindValue);
             PutVarint(static_cast<uint64_t>(channel));
             PutVarint(live);
@@ -398,6 +408,7 @@ void ReplayFrameEnd(uint32_t livePresses) {
     if (mode == ReplayMode::Recording) {
         PutTag(KindFrame);
         rec.frames++;
+        counts.frames++;
         Flush();  // a killed program keeps every frame it finished
         return;
     }

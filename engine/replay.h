@@ -41,6 +41,16 @@ int ReplayFramesInStream();   // whole frames the stream holds
 size_t ReplayDamageOffset();  // where the unreadable record starts (Damaged)
 int ReplayFramesRecorded();   // frame ends written by the recording under way
 
+// What the recording under way (or the last one) was asked, for measuring.
+struct ReplayCounts {
+    uint64_t bitQuestions[kReplayBitCount];  // by address
+    uint64_t bitChanges[kReplayBitCount];
+    uint64_t mouseQuestions, mouseChanges;
+    uint64_t valueQuestions, valueChanges;
+    uint64_t frames, bytes;
+};
+const ReplayCounts &GetReplayCounts();
+
 // The questions. Each returns the answer to use: live when off or recording,
 // the recorded one on playback (live is then only looked at for a close).
 bool ReplayBit(int address, bool live);

@@ -258,10 +258,10 @@ bool OsListFolder(const char *folder, void (*each)(const char *name, bool folder
     if (!dir) return false;
     while (struct dirent *entry = readdir(dir)) {
         struct stat st;
-        // Only what is itself a file or a folder: a link is not ours to follow.
+        // A link counts as what it leads to: a data folder may well be made of links.
         const char *name = entry->d_name;
         if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
-        if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (fstatat(dirfd(dir), name, &st, 0) != 0) continue;
         if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) each(name, S_ISDIR(st.st_mode), user);
     }
     closedir(dir);

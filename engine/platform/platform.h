@@ -153,7 +153,7 @@ struct PlatformApi {
     int (*AppendToFile)(int file, const void *data, int size);
     void (*CloseFile)(int file);
     int (*RenameFile)(const char *from, const char *to);  // 0, or errno; never over an existing name
-    // The regular files and the folders in folder (links passed over), each handed to each(); false: no folder.
+    // The regular files and the folders in folder (a link as what it leads to), each to each(); false: no folder.
     bool (*ListFolder)(const char *folder, void (*each)(const char *name, bool folder, void *user), void *user);
 };
 

@@ -78,15 +78,17 @@ void CollectNames(const char *name, bool folder, void *user) {
 }
 
 // Every file under folder, in name order, by its path below the data folder and its bytes.
-void HashFolder(Hasher *hash, const std::string &folder, const std::string &relative) {
+// The depth is bounded: a link back up the tree must not send it round for ever.
+void HashFolder(Hasher *hash, const std::string &folder, const std::string &relative, int depth = 0) {
     std::vector<std::pair<std::string, bool>> entries;
+    if (depth > 8) return;
     if (!platform->ListFolder(folder.c_str(), CollectNames, &entries)) return;
     std::sort(entries.begin(), entries.end());
     std::vector<uint8_t> bytes(1 << 16);
     for (const auto &[name, isFolder] : entries) {
         std::string path = folder + "/" + name, rel = relative + "/" + name;
         if (isFolder) {
-            HashFolder(hash, path, rel);
+            HashFolder(hash, path, rel, depth + 1);
             continue;
         }
         hash->Add(rel.c_str(), rel.size() + 1);

@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib/common.bash"
 
 # The lines of a game, without the frame (a playback starts at the level, not the title).
-game_lines() { grep -E '^trace: (level |kill|hit|pickup|dive|boss|capture|rescue|twin|serpent|ship lost|continue|best score)' "$1" | sed 's/ frame=[0-9]*$//'; }
+game_lines() { grep -E '^trace: (level |kill|hit|pickup|dive|boss|capture|rescue|twin|serpent|ship lost|continue|best score)' "$1" | sed 's/ frame=[0-9]*$//' || true; }
 summary_score() { sed -nE 's/^sim: .* score=([0-9-]+) .*/\1/p' "$1"; }
 snapshot() { (cd "$1" && find . \( -type f -o -type d \) -printf '%p %s %T@\n' | sort); }
 
