@@ -258,6 +258,7 @@ bool DecodeReplayHeader(const uint8_t *data, size_t size, ReplayHeader *out, siz
         return false;
     }
     for (size_t i = 0; i < count; i++) h.carried.push_back(static_cast<uint32_t>(Get(p + 4 * i, 4)));
+    h.length = length;
     *out = h;
     *headerSize = length;
     return true;

@@ -24,6 +24,7 @@ struct ReplayHeader {
     uint8_t windowed = 1, useGamepad = 0;  // the launcher's choices
     Preferences preferences;
     std::vector<uint32_t> carried;  // the game record's numbers that outlive a game
+    size_t length = 0;              // the header's bytes in the file, as read
 };
 
 std::vector<uint8_t> EncodeReplayHeader(const ReplayHeader &header);

@@ -139,7 +139,7 @@ void RunReplay() {
                  frames);
     else if (end == ReplayEnd::Damaged)
         snprintf(text, sizeof text, "The replay %s is damaged at byte %zu (after frame %d); it played to there.", path,
-                 ReplayDamageOffset(), frames);
+                 header.length + ReplayDamageOffset(), frames);
     else if (end == ReplayEnd::OutOfStep)
         snprintf(text, sizeof text, "The replay %s went out of step with the game at frame %d (%s); it stopped there.",
                  path, frames, warning[0] ? warning : "the game asked what its recording did not");
