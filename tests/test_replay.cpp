@@ -1,11 +1,18 @@
 // The replay stream and the replay file's header: answers come back exactly, in
 // order, however the stream ends; a header that is not ours says why.
+#include "game.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 #include "replay.h"
 #include "services/replays.h"
+#include "services/userfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -277,6 +284,71 @@ TEST(ReplayHeaderTest, SaysWhyAHeaderIsRefused) {
         EXPECT_FALSE(DecodeReplayHeader(bytes.data(), bytes.size(), &h, &size, message, sizeof message)) << c.what;
         EXPECT_NE(strstr(message, c.says), nullptr) << c.what << ": " << message;
     }
+}
+
+std::vector<std::string> Replays(const std::string &folder) {
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(folder)) return names;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+}
+
+// A game's file: owner only, named by date, scene and way while it grows, then by its
+// score; a tried level and a game nobody plays (the demo) make none.
+TEST(ReplayFile, NamedWhileItGrowsThenByItsScoreAndNoneForATriedLevelOrADemo) {
+    HeadlessReset();
+    platform = HeadlessPlatform();
+    const std::string saves = std::string(TALVANE_TEST_DIR) + "/replay_saves";
+    std::filesystem::remove_all(saves);
+    ASSERT_TRUE(SelectUserFolder(saves.c_str()));
+    const std::string replays = saves + "/replays";
+    game.preferences.scene = 2;
+
+    game.noReplay = 1;
+    StartReplayRecording(3);
+    EXPECT_EQ(GetReplayMode(), ReplayMode::Off);
+    game.noReplay = 0;
+    snprintf(game.tryLevel, sizeof game.tryLevel, "/some/level.lev");
+    StartReplayRecording(3);
+    EXPECT_EQ(GetReplayMode(), ReplayMode::Off);
+    game.tryLevel[0] = 0;
+    EXPECT_TRUE(Replays(replays).empty());
+
+    StartReplayRecording(3);
+    ASSERT_EQ(GetReplayMode(), ReplayMode::Recording);
+    std::vector<std::string> names = Replays(replays);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find("_scene2_dragon_unfinished.replay"), std::string::npos) << names[0];
+    struct stat st;
+    ASSERT_EQ(stat((replays + "/" + names[0]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(replays.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ReplayBit(kReplayKeyBits + 4, true);
+    ReplayFrameEnd(0);
+    FinishReplayRecording(4321);
+    EXPECT_EQ(GetReplayMode(), ReplayMode::Off);
+    names = Replays(replays);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find("_scene2_dragon_score-4321.replay"), std::string::npos) << names[0];
+    EXPECT_EQ(names[0].substr(0, 2), "20");  // the date first, so the names sort by it
+
+    // What it holds reads back: the header, then the key held in its one frame.
+    ReplayHeader header;
+    std::vector<uint8_t> stream;
+    char message[512], warning[256];
+    ASSERT_TRUE(LoadReplayFile((replays + "/" + names[0]).c_str(), &header, &stream, message, sizeof message, warning,
+                               sizeof warning))
+        << message;
+    EXPECT_EQ(header.scene, 2);
+    EXPECT_EQ(header.way, 3);
+    BeginReplayPlayback(stream.data(), stream.size());
+    EXPECT_TRUE(ReplayBit(kReplayKeyBits + 4, false));
+    ReplayFrameEnd(0);
+    EndReplayPlayback();
+    EXPECT_EQ(GetReplayEnd(), ReplayEnd::Finished);
+    EXPECT_EQ(ReplayResult(), 4321);
+    game.preferences = Preferences();
 }
 
 }  // namespace
