@@ -28,7 +28,6 @@ struct Recorder {
     void *user = nullptr;
     bool failed = false;
     uint64_t gap = 0;  // questions since the last record
-    int frames = 0;
     Answers known;
     uint8_t buffer[kBufferSize];
     size_t used = 0;
@@ -251,7 +250,6 @@ void BeginReplayRecording(ReplaySink sink, void *user) {
     rec.user = user;
     rec.failed = false;
     rec.gap = 0;
-    rec.frames = 0;
     rec.known = Answers();
     rec.used = 0;
     counts = ReplayCounts();
@@ -296,7 +294,6 @@ bool ReplayHasEndMark() { return play.hasEnd; }
 int ReplayFramesPlayed() { return play.framesPlayed; }
 int ReplayFramesInStream() { return play.framesInStream; }
 size_t ReplayDamageOffset() { return play.damageAt; }
-int ReplayFramesRecorded() { return rec.frames; }
 
 bool ReplayBit(int address, bool live) {
     if (address < 0 || address >= kReplayBitCount) return live;
@@ -407,7 +404,6 @@ bool ReplayQuit(bool live) {
 void ReplayFrameEnd(uint32_t livePresses) {
     if (mode == ReplayMode::Recording) {
         PutTag(KindFrame);
-        rec.frames++;
         counts.frames++;
         Flush();  // a killed program keeps every frame it finished
         return;

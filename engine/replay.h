@@ -39,7 +39,6 @@ bool ReplayHasEndMark();
 int ReplayFramesPlayed();     // frame ends passed in the stream so far
 int ReplayFramesInStream();   // whole frames the stream holds
 size_t ReplayDamageOffset();  // where the unreadable record starts (Damaged)
-int ReplayFramesRecorded();   // frame ends written by the recording under way
 
 // What the recording under way (or the last one) was asked, for measuring.
 struct ReplayCounts {
