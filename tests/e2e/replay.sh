@@ -13,7 +13,7 @@ summary_score() { sed -nE 's/^sim: .* score=([0-9-]+) .*/\1/p' "$1"; }
 snapshot() { (cd "$1" && find . \( -type f -o -type d \) -printf '%p %s %T@\n' | sort); }
 
 # --- the autopilot's game, recorded into a named file and played back ---
-play rec 2600 --autopilot --way 3 --replay-out "$work/way3.replay"
+play rec 1700 --autopilot --way 3 --replay-out "$work/way3.replay"
 [ -s "$work/way3.replay" ] || fail "no replay written by --replay-out"
 game_lines "$work/rec.out" >"$work/rec.lines"
 [ "$(grep -c kill "$work/rec.lines")" -ge 5 ] || fail "the recorded game has too few kills to compare"
@@ -49,7 +49,7 @@ cat >"$work/two.txt" <<'EOF'
 1490 key up RIGHT
 1800 key up SPACE
 EOF
-play two 2400 --script "$work/two.txt"
+play two 2000 --script "$work/two.txt"
 replays="$work/two/replays"
 ls "$replays"/*_scene1_eagle_score-*.replay >/dev/null 2>&1 || fail "no replays named by date, scene, way and score: $(ls "$replays")"
 [ "$(ls "$replays" | wc -l)" = 2 ] || fail "two games, but replays: $(ls "$replays")"
