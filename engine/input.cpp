@@ -5,6 +5,7 @@
 
 #include "graphic.h"
 #include "platform/platform.h"
+#include "replay.h"
 #include "window.h"
 
 namespace {
@@ -32,6 +33,11 @@ bool joystickCaptured[2];
 bool IsValidJoystick(int8_t n) { return n == 0 || n == 1; }
 
 bool IsScancodeDown(int code) { return code > 0 && platform && platform->IsScancodeDown(code); }
+
+// Pad n's answer at one of its 36 replay bits (4 directions, 32 buttons).
+bool PadAnswer(int8_t n, int bit, bool live) {
+    return IsValidJoystick(n) ? ReplayBit(kReplayPadBits + n * 36 + bit, live) : live;
+}
 
 JoystickReading ReadCaptured(int8_t n) {
     if (!IsValidJoystick(n) || !joystickCaptured[n] || !platform) return JoystickReading();
@@ -71,8 +77,11 @@ void ReadMouse(int *pictureX, int *pictureY, bool *leftDown) {
     if (platform) platform->GetMouse(&x, &y, &down);
     PictureSize(&w, &h);
     PictureRect r = GetPictureRect();
-    if (pictureX) *pictureX = MapIntoPicture(x, r.x, r.w, w);
-    if (pictureY) *pictureY = MapIntoPicture(y, r.y, r.h, h);
+    // Kept in picture pixels: a replay plays the same in any window size.
+    int px = MapIntoPicture(x, r.x, r.w, w), py = MapIntoPicture(y, r.y, r.h, h);
+    ReplayMouse(&px, &py, &down);
+    if (pictureX) *pictureX = px;
+    if (pictureY) *pictureY = py;
     if (leftDown) *leftDown = down;
 }
 
@@ -193,7 +202,13 @@ int MainScancode(const KeyRow &row) {
 bool IsKeyDown(uint8_t id) {
     if (id >= kKeyCount) return false;
     const KeyRow &row = kKeyTable[id];
-    return IsScancodeDown(MainScancode(row)) || IsScancodeDown(row.alternate);
+    return ReplayBit(kReplayKeyBits + id, IsScancodeDown(MainScancode(row)) || IsScancodeDown(row.alternate));
+}
+
+void EndInputFrame() {
+    if (!platform) return;
+    if (platform->EndInputFrame) platform->EndInputFrame();
+    ReplayFrameEnd(platform->PressCount ? platform->PressCount() : 0);
 }
 
 namespace {
@@ -203,7 +218,7 @@ namespace {
 template <typename Held>
 void WaitOut(Held held) {
     for (;;) {
-        if (platform && platform->EndInputFrame) platform->EndInputFrame();
+        EndInputFrame();
         ProcessEvents();
         if (!held() || IsQuitRequested()) return;
         if (platform) platform->Delay(1);
@@ -307,24 +322,26 @@ void ReleaseJoystick(int8_t n) {
 }
 
 // A stick counts only when pushed to its stop; everything between reads as centred.
+// A replay keeps what the game saw, not the stick's jitter.
 bool IsJoystickLeft(int8_t n) {
     JoystickReading r = ReadCaptured(n);
-    return r.ok && r.x <= 10;
+    return PadAnswer(n, 0, r.ok && r.x <= 10);
 }
 bool IsJoystickRight(int8_t n) {
     JoystickReading r = ReadCaptured(n);
-    return r.ok && r.x > 65500;
+    return PadAnswer(n, 1, r.ok && r.x > 65500);
 }
 bool IsJoystickUp(int8_t n) {
     JoystickReading r = ReadCaptured(n);
-    return r.ok && r.y <= 10;
+    return PadAnswer(n, 2, r.ok && r.y <= 10);
 }
 bool IsJoystickDown(int8_t n) {
     JoystickReading r = ReadCaptured(n);
-    return r.ok && r.y > 65500;
+    return PadAnswer(n, 3, r.ok && r.y > 65500);
 }
 
 bool IsJoystickButtonDown(int8_t n, uint32_t mask) {
+    if (mask == 0) return false;
     JoystickReading r = ReadCaptured(n);
-    return r.ok && (r.buttons & mask) != 0;
+    return PadAnswer(n, 4 + __builtin_ctz(mask), r.ok && (r.buttons & mask) != 0);
 }

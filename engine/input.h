@@ -66,6 +66,7 @@ void InitInput(const GameWindow *window = nullptr);  // called by GameWindow::Cr
 bool IsKeyDown(uint8_t id);                          // false for ids >= 93
 void WaitKeyReleased(uint8_t id);                    // also ends when the window is asked to close
 void WaitWhile(bool (*held)());                      // the same for any input, e.g. a fire test
+void EndInputFrame();                                // taps read go (platform/taps.h); a replay marks the frame
 
 int GetMouseX();  // picture pixels; may lie outside 0..799
 int GetMouseY();

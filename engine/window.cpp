@@ -6,6 +6,7 @@
 #include "graphic.h"
 #include "input.h"
 #include "platform/platform.h"
+#include "replay.h"
 #include "util.h"
 
 #include <GL/gl.h>
@@ -423,7 +424,7 @@ void EndFrame(bool repeat, bool waitWhileInactive, bool resetView) {
     else
         platform->RepeatFrame();
     if (resetView) Picture::ResetView();
-    if (platform->EndInputFrame) platform->EndInputFrame();
+    EndInputFrame();
     ProcessEvents();
     WaitForFramePeriod(t0);
     win.lastFlip = GetMilliseconds();
@@ -453,7 +454,8 @@ void ProcessEvents() {
     while (platform->PollEvent(&ev)) HandleEvent(ev);
 }
 
-bool IsQuitRequested() { return win.quit; }
+// A question the game asks, so a replay keeps the answer (a close ends a game too).
+bool IsQuitRequested() { return ReplayQuit(win.quit); }
 
 void RequestQuit() {
     win.quit = true;

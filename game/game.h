@@ -60,6 +60,7 @@ struct GameRecord {
     char levelTitle[256] = {};
     char tryLevel[4096] = {};  // a level file tried on its own: no campaign, no saves
     uint8_t demo = 0;          // DemoState: the attract demo flies the game
+    uint8_t noReplay = 0;      // 1: the games played now record no replay (a demo nobody plays)
     float bannerX = 800;
     int32_t bannerPhase = 0;
     float bannerSpeed = 0;

@@ -5,6 +5,9 @@
 #include "pilot/autopilot.h"
 #include "platform/headless.h"
 #include "player/ship.h"
+#include "replay.h"
+#include "services/replays.h"
+#include "services/soundbank.h"
 #include "services/userfiles.h"
 #include "shell/entry.h"
 #include "util.h"
@@ -27,6 +30,40 @@ struct Shot {
 
 std::vector<Shot> shots;
 bool autopilot = false;
+bool replaying = false;
+bool replayClosing = false;
+
+// --replay-stats: what the last recorded game asked from outside, by kind.
+void PrintReplayCounts() {
+    const ReplayCounts &c = GetReplayCounts();
+    auto sum = [&](const uint64_t *v, int from, int to) {
+        uint64_t n = 0;
+        for (int i = from; i < to; i++) n += v[i];
+        return (unsigned long long)n;
+    };
+    printf("replay: frames=%llu bytes=%llu", (unsigned long long)c.frames, (unsigned long long)c.bytes);
+    struct Span {
+        const char *name;
+        int from, to;
+    };
+    const Span spans[] = {{"keys", kReplayKeyBits, kReplayPadBits},
+                          {"pads", kReplayPadBits, kReplayOutsideBits},
+                          {"sounds", kReplayOutsideBits, kReplayQuitBit},
+                          {"close", kReplayQuitBit, kReplayBitCount}};
+    for (const Span &s : spans)
+        printf(" %s=%llu/%llu", s.name, sum(c.bitQuestions, s.from, s.to), sum(c.bitChanges, s.from, s.to));
+    printf(" mouse=%llu/%llu seeds=%llu/%llu\n", (unsigned long long)c.mouseQuestions,
+           (unsigned long long)c.mouseChanges, (unsigned long long)c.valueQuestions,
+           (unsigned long long)c.valueChanges);
+    // The clips the game asked about, one by one: these answers follow the device's clock.
+    printf("replay: sound questions/changes by clip:");
+    for (int id = 0; id < kSoundBankSize; id++) {
+        int a = kReplayOutsideBits + id;
+        if (c.bitQuestions[a])
+            printf(" %d=%llu/%llu", id, (unsigned long long)c.bitQuestions[a], (unsigned long long)c.bitChanges[a]);
+    }
+    printf("\n");
+}
 
 // --audio-out: the headless mix as 16-bit stereo WAV, with a cue at every level start
 // (its number as the cue's id) and at every return to the menus (id 0), so that a
@@ -132,7 +169,13 @@ void Usage() {
             "  --scene 1|2, --way 1|2|3, --difficulty 1|2|3   what the autopilot picks\n"
             "                           (default scene 1, way 1, difficulty 2)\n"
             "  --try-level FILE.lev     play this compiled level alone, straight from the start,\n"
-            "                           with --scene, --way, --difficulty; saves nothing\n");
+            "                           with --scene, --way, --difficulty; saves nothing\n"
+            "  --replay FILE            play a recorded game (no launcher), then the title and\n"
+            "                           the end; writes no file; a --script key or click ends it\n"
+            "  --replay-out FILE        record the run's game into FILE (default: a new file in\n"
+            "                           replays/ beside the saves, the last 20 kept)\n"
+            "  --replay-stats           print what the last recorded game asked from outside\n"
+            "                           (questions/changes by kind, bytes)\n");
 }
 
 bool ParseCount(const char *text, long *out) {
@@ -162,6 +205,11 @@ void OnFlip(int flip, void *) {
     NoteGame();
     NoteAudioCue();
     if (autopilot) AutopilotFlip(flip);
+    // A replay shown, the title it goes back to is seen once, then the run ends.
+    if (replaying && ReplayShown() && !replayClosing) {
+        replayClosing = true;
+        HeadlessSetCloseFrame(HeadlessCurrentFrame() + 1);
+    }
     HeadlessClearLog();  // nothing here reads it again, and a long run must not keep every line
     for (Shot &shot : shots) {
         if (shot.flip != flip || shot.taken) continue;
@@ -185,6 +233,7 @@ int main(int argc, char **argv) {
     bool seedSeen = false;
     const char *audioPath = nullptr;
     const char *tryLevel = nullptr;
+    bool replayStats = false;
 
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -271,6 +320,13 @@ int main(int argc, char **argv) {
             HeadlessSetProgramFolder(takeValue());
         } else if (arg == "--try-level") {
             tryLevel = takeValue();
+        } else if (arg == "--replay") {
+            SetReplayToPlay(takeValue());
+            replaying = true;
+        } else if (arg == "--replay-out") {
+            SetReplayOutput(takeValue());
+        } else if (arg == "--replay-stats") {
+            replayStats = true;
         } else if (arg == "--player-saves") {
             playerSaves = true;
         } else if (arg == "--autopilot" || arg == "--autopilot=tourist" || arg == "--autopilot=player") {
@@ -308,6 +364,10 @@ int main(int argc, char **argv) {
         fprintf(stderr, "sim: --scene, --way and --difficulty go with --autopilot or --try-level\n");
         return 2;
     }
+    if (replaying && (autopilot || tryLevel)) {
+        fprintf(stderr, "sim: --replay plays alone: not with --autopilot or --try-level\n");
+        return 2;
+    }
     if (seedSeen && !pilot.player) {
         fprintf(stderr, "sim: --seed goes with --autopilot=player\n");
         return 2;
@@ -342,6 +402,7 @@ int main(int argc, char **argv) {
     for (const Shot &shot : shots)
         if (!shot.taken) fprintf(stderr, "sim: no shot for flip %d (%s)\n", shot.flip, shot.path.c_str());
 
+    if (replayStats) PrintReplayCounts();
     printf("sim: frames=%d exit=%d", HeadlessFlipCount(), code);
     for (const auto &fact : HeadlessFacts()) printf(" %s=%s", fact.first.c_str(), fact.second.c_str());
     printf(" audio_peak=%d\n", HeadlessAudioPeak());

@@ -222,3 +222,48 @@ void OsRemoveTemporaries(const char *path) {
     }
     closedir(dir);
 }
+
+int OsCreateNewFile(const char *path) {
+    if (!path || !*path) {
+        errno = EINVAL;
+        return -1;
+    }
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+int OsAppendToFile(int file, const void *data, int size) {
+    if (file < 0 || size < 0) return EINVAL;
+    return WriteAll(file, data, size) ? 0 : errno ? errno : EIO;
+}
+
+void OsCloseFile(int file) {
+    if (file >= 0) close(file);
+}
+
+int OsRenameFile(const char *from, const char *to) {
+    if (!from || !to || !*from || !*to) return EINVAL;
+    // A hard link fails on a name that is taken, where rename would replace it.
+    if (link(from, to) == 0) return unlink(from) == 0 ? 0 : errno;
+    int error = errno;
+    if (error == EEXIST) return error;
+    // File systems without hard links: rename, after a look that the name is free.
+    struct stat st;
+    if (lstat(to, &st) == 0) return EEXIST;
+    return rename(from, to) == 0 ? 0 : errno;
+}
+
+bool OsListFolder(const char *folder, void (*each)(const char *name, bool folder, void *user), void *user) {
+    if (!folder || !*folder || !each) return false;
+    DIR *dir = opendir(folder);
+    if (!dir) return false;
+    while (struct dirent *entry = readdir(dir)) {
+        struct stat st;
+        // A link counts as what it leads to: a data folder may well be made of links.
+        const char *name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        if (fstatat(dirfd(dir), name, &st, 0) != 0) continue;
+        if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) each(name, S_ISDIR(st.st_mode), user);
+    }
+    closedir(dir);
+    return true;
+}

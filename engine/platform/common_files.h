@@ -16,3 +16,8 @@ int OsLockFile(const char *path, uint32_t waitMs);
 void OsUnlockFile(int lock);
 bool OsRemoveFile(const char *path);
 void OsRemoveTemporaries(const char *path);
+int OsCreateNewFile(const char *path);
+int OsAppendToFile(int file, const void *data, int size);
+void OsCloseFile(int file);
+int OsRenameFile(const char *from, const char *to);
+bool OsListFolder(const char *folder, void (*each)(const char *name, bool folder, void *user), void *user);

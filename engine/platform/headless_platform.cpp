@@ -377,6 +377,7 @@ static void Trace(const char *line) {
 // Frames always go through the offscreen picture here, as tests expect.
 static bool SwapKeepsBackBuffer() { return false; }
 static void HideWindow() {}  // nobody sees it anyway
+static uint32_t PressCount() { return headless.person.presses; }
 
 static const PlatformApi headlessApi = {
     .name = "headless",
@@ -442,6 +443,12 @@ static const PlatformApi headlessApi = {
     .InjectClick = InjectClick,
     .ReadPersonInput = ReadPersonInput,
     .HideWindow = HideWindow,
+    .PressCount = PressCount,
+    .CreateNewFile = OsCreateNewFile,
+    .AppendToFile = OsAppendToFile,
+    .CloseFile = OsCloseFile,
+    .RenameFile = OsRenameFile,
+    .ListFolder = OsListFolder,
 };
 
 const PlatformApi *HeadlessPlatform() { return &headlessApi; }

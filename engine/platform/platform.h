@@ -164,6 +164,20 @@ struct PlatformApi {
     // Takes the window off the screen at once, context and all kept: what is left
     // of the teardown then goes on unseen.
     void (*HideWindow)();
+
+    // Key, left-button and pad-button presses since Init, however short: what ends a
+    // replay being watched.
+    uint32_t (*PressCount)();
+
+    // Writing a file as it grows (a replay). CreateNewFile makes it afresh, owner only,
+    // and refuses anything already at the name (a link included): a descriptor, or -1
+    // with errno. AppendToFile writes every byte or returns the errno.
+    int (*CreateNewFile)(const char *path);
+    int (*AppendToFile)(int file, const void *data, int size);
+    void (*CloseFile)(int file);
+    int (*RenameFile)(const char *from, const char *to);  // 0, or errno; never over an existing name
+    // The regular files and the folders in folder (a link as what it leads to), each to each(); false: no folder.
+    bool (*ListFolder)(const char *folder, void (*each)(const char *name, bool folder, void *user), void *user);
 };
 
 extern const PlatformApi *platform;  // set once, before anything else runs

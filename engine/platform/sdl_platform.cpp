@@ -73,6 +73,9 @@ int NotePress(void *, SDL_Event *e) {
     return 1;
 }
 
+// A person's presses only: what is fed in makes no events.
+uint32_t PressCount() { return injected.presses; }
+
 void EndInputFrame() {
     keyTaps.EndFrame();
     buttonTaps.EndFrame();
@@ -458,6 +461,12 @@ const PlatformApi sdlApi = {
     .InjectClick = InjectClick,
     .ReadPersonInput = ReadPersonInput,
     .HideWindow = SdlHideWindow,
+    .PressCount = PressCount,
+    .CreateNewFile = OsCreateNewFile,
+    .AppendToFile = OsAppendToFile,
+    .CloseFile = OsCloseFile,
+    .RenameFile = OsRenameFile,
+    .ListFolder = OsListFolder,
 };
 
 }  // namespace

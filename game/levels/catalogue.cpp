@@ -7,6 +7,8 @@
 #include "game.h"
 #include "levels/levelstore.h"
 #include "levels/rules.h"
+#include "replay.h"
+#include "services/replays.h"
 #include "util.h"
 
 #include <cstdio>
@@ -35,7 +37,7 @@ bool StartLevel(int32_t level) {
     if (game.sceneComplete == 1) return false;
 
     CarryOverAliens();
-    std::srand(GetMilliseconds());
+    std::srand(ReplayValue(kReplaySeedChannel, GetMilliseconds()));  // the clock's seed, kept by a replay
 
     char path[64];
     std::snprintf(path, sizeof path, "data\\levels\\scene%d\\%s\\levels.ini", prefs.scene, WayFolder(prefs.way));

@@ -4,6 +4,7 @@
 #include "services/soundbank.h"
 
 #include "game.h"
+#include "replay.h"
 #include "sound.h"
 #include "util.h"
 
@@ -87,9 +88,10 @@ void StopSound(SoundId id) {
     if (SoundClip *clip = Clip(id)) clip->Stop();
 }
 
+// The device's clock decides this, not the game's frames: a replay keeps each answer.
 bool IsSoundPlaying(SoundId id) {
     SoundClip *clip = Clip(id);
-    return clip && clip->IsPlaying();
+    return ReplayBit(kReplayOutsideBits + id, clip && clip->IsPlaying());
 }
 
 void SetSoundVolume(SoundId id, int32_t percent) {

@@ -12,8 +12,11 @@
 #include "levels/levelstore.h"
 #include "levels/records.h"
 #include "platform/platform.h"
+#include "replay.h"
 #include "services/preferences.h"
+#include "services/replays.h"
 #include "services/soundbank.h"
+#include "services/trace.h"
 #include "services/userfiles.h"
 #include "shell/frontend.h"
 #include "shell/launcher.h"
@@ -74,7 +77,97 @@ void RunTryLevel() {
     RunLevelLoop(tryChoice.way);
 }
 
+const char *EndWords(ReplayEnd end) {
+    switch (end) {
+    case ReplayEnd::Finished:
+        return "finished";
+    case ReplayEnd::Cut:
+        return "cut";
+    case ReplayEnd::Damaged:
+        return "damaged";
+    case ReplayEnd::OutOfStep:
+        return "outofstep";
+    case ReplayEnd::Interrupted:
+        return "interrupted";
+    default:
+        return "none";
+    }
+}
+
+// The replay asked for on the command line, in the open window, as its game was
+// played: the same settings, the same answers from outside, no saves. The player's
+// own preferences and pad choice come back after it.
+void RunReplay() {
+    const char *path = ReplayToPlay();
+    ReplayHeader header;
+    std::vector<uint8_t> stream;
+    char why[512], warning[256], text[kPathSize + 1024];
+    if (!LoadReplayFile(path, &header, &stream, why, sizeof why, warning, sizeof warning)) {
+        snprintf(text, sizeof text, "The replay %s cannot be played: %s.", path, why);
+        ShowErrorBox("Talvane", text);
+        TraceGame("replay refused");
+        NoteReplayShown();
+        return;
+    }
+    if (warning[0]) fprintf(stderr, "talvane: the replay %s was %s\n", path, warning);
+
+    Preferences own = game.preferences;
+    uint8_t ownPad = game.useGamepad;
+    game.preferences = header.preferences;
+    game.preferences.musicVolume = own.musicVolume;  // the viewer's ears, not the player's
+    game.preferences.soundVolume = own.soundVolume;
+    game.useGamepad = header.useGamepad;
+    if (!game.levelFont) game.levelFont = new BitmapFont(GetDataPath(kTrebuchetPicture), kTrebuchetGlyphs);
+    game.sceneComplete = 0;
+    game.levelCounter = 1;
+    ClearSpareLayer();
+    LoadKamikazePaths();
+    RestoreCarriedState(header);
+
+    BeginReplayPlayback(stream.data(), stream.size());
+    RunLevelLoop(header.way);
+    EndReplayPlayback();
+
+    ReplayEnd end = GetReplayEnd();
+    int frames = ReplayFramesPlayed();
+    TraceGame("replay end %s frames=%d", EndWords(end), frames);
+    if (end == ReplayEnd::Finished)
+        printf("talvane: replay %s played to its end: score %lld\n", path, (long long)ReplayResult());
+    else if (end == ReplayEnd::Cut)
+        snprintf(text, sizeof text,
+                 "The replay %s stops after frame %d (the game was killed, or the file cut); it played to there.", path,
+                 frames);
+    else if (end == ReplayEnd::Damaged)
+        snprintf(text, sizeof text, "The replay %s is damaged at byte %zu (after frame %d); it played to there.", path,
+                 header.length + ReplayDamageOffset(), frames);
+    else if (end == ReplayEnd::OutOfStep)
+        snprintf(text, sizeof text, "The replay %s went out of step with the game at frame %d (%s); it stopped there.",
+                 path, frames, warning[0] ? warning : "the game asked what its recording did not");
+    if (end == ReplayEnd::Cut || end == ReplayEnd::Damaged || end == ReplayEnd::OutOfStep)
+        ShowErrorBox("Talvane", text);
+    fflush(stdout);
+
+    game.preferences = own;
+    game.useGamepad = ownPad;
+    NoteReplayShown();
+}
+
 }  // namespace
+
+bool TakeReplay(int argc, char **argv, int *status) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--replay") != 0) continue;
+        if (i + 1 >= argc || !*argv[i + 1]) {
+            fprintf(stderr, "talvane: --replay needs a file\n");
+            *status = 2;
+            return true;
+        }
+        SetReplayToPlay(argv[i + 1]);
+        *status = 0;
+        return true;
+    }
+    return false;
+}
 
 bool SetTryLevel(const char *path, int scene, int way, int difficulty, char *error, int errorSize) {
     struct stat st;
@@ -200,18 +293,21 @@ bool AnswerCommandLine(int argc, char **argv, int *status) {
         printf(
             "Usage: talvane [-h | --help | --version]\n"
             "       talvane --try-level FILE.lev [--scene 1|2] [--way 1|2|3] [--difficulty 1|2|3]\n"
+            "       talvane --replay FILE.replay\n"
             "\n"
             "Talvane %s, a 2D shoot-them-up. Without options it opens the launcher: tick\n"
             "\"Play Full Screen\" and \"Use gamepad\" as you like (both are remembered), then\n"
             "\"Play\" starts the game, \"Quit\" leaves and \"Help\" opens the help page.\n"
             "--try-level plays one compiled level on its own (talvane-level try makes one\n"
             "from a source), with the first level's settings of that way; it saves nothing.\n"
+            "--replay shows a recorded game in the window (any key or click ends it), then\n"
+            "the title; every game you play is recorded, the last %d kept.\n"
             "Any other argument is ignored.\n"
             "\n"
             "Controls: arrows/mouse move, Space/Z/left Ctrl/left button fire, left Shift/X/B shield, P pause, Escape "
             "give up\n"
             "\n",
-            GameVersion());
+            GameVersion(), kReplaysKept);
         // Every folder too long for the names: say so rather than print an empty path.
         const char *preferences = GetUserFilePath("preferences.raw");
         const char *nowhere = "nowhere (no save folder can hold the file names)";
@@ -220,6 +316,7 @@ bool AnswerCommandLine(int argc, char **argv, int *status) {
             printf("Launcher choices: %s, gamepad.stt beside it\n", choices);
         else
             printf("Launcher choices: %s\n", nowhere);
+        printf("Replays: %s\n", *ReplayFolder() ? ReplayFolder() : nowhere);
         printf("Help page: %s\n", GetDataPath("data\\help\\index.html"));
     }
     // A usage nobody could read is a failure, as with any other program.
@@ -234,7 +331,9 @@ int TalvaneMain() {
     }
     InitProgramFolder();
     bool trying = game.tryLevel[0] != 0;  // straight into the window, as it was left
-    if (!trying && !RunLauncher()) {
+    bool replaying = !trying && ReplayToPlay()[0] != 0;
+    if (replaying) LoadStartupSettings();  // the window as the player last chose it
+    if (!trying && !replaying && !RunLauncher()) {
         platform->Shutdown();
         return 0;
     }
@@ -263,6 +362,14 @@ int TalvaneMain() {
         RunTryLevel();
         HideWindow();
         FreeFrontEnd();
+    } else if (replaying) {
+        // Watching saves nothing; a game played after it, from the title, saves as ever.
+        Preferences loaded = game.preferences;
+        RunReplay();
+        if (!IsQuitRequested()) RunFrontEnd();
+        HideWindow();
+        FreeFrontEnd();
+        if (memcmp(&loaded, &game.preferences, sizeof loaded) != 0) SavePreferences();
     } else if (!CheckDriver()) {
         RunFrontEnd();
         // The player has left: the window goes with the last fade, not after the

@@ -17,3 +17,6 @@ bool SetTryLevel(const char *path, int scene, int way, int difficulty, char *err
 // The game's own --try-level FILE [--scene N] [--way N] [--difficulty N]: true when
 // the arguments hold it; a bad one is said on stderr and *status is 2.
 bool TakeTryLevel(int argc, char **argv, int *status);
+// The game's --replay FILE: true when the arguments hold it (the file is read and
+// checked when the window is open); without a file *status is 2.
+bool TakeReplay(int argc, char **argv, int *status);

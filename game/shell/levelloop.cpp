@@ -17,6 +17,7 @@
 #include "mathutil.h"
 #include "player/hud.h"
 #include "player/ship.h"
+#include "services/replays.h"
 #include "services/soundbank.h"
 #include "services/trace.h"
 #include "shell/demo.h"
@@ -116,6 +117,7 @@ void RunGame() {
 }
 
 void RunLevelLoop(int32_t way) {
+    StartReplayRecording(way);
     LoadSpriteCatalogue();
     game.effects = new EffectsManager;
     game.player = new PlayerShip(static_cast<int16_t>(way));
@@ -130,6 +132,7 @@ void RunLevelLoop(int32_t way) {
 
     UnloadLevel(true);
     FreeSpriteCatalogue();
+    FinishReplayRecording(game.player->score);
     delete game.player;
     game.player = nullptr;
     delete game.effects;

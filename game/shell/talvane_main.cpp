@@ -11,5 +11,6 @@ int main(int argc, char **argv) {
     int status = 0;
     if (AnswerCommandLine(argc, argv, &status)) return status;
     if (TakeTryLevel(argc, argv, &status) && status != 0) return status;
+    if (TakeReplay(argc, argv, &status) && status != 0) return status;
     return TalvaneMain();
 }
