@@ -34,6 +34,30 @@ rows() {
     done
 }
 
+# One line a run: the levels it finished, its frames and continues (those in a level
+# it did not finish too), and how it ended (a run with no summary was stopped by its
+# time limit or from outside).
+echo "| scene | way | difficulty | pilot | levels | frames | continues | end |"
+echo "|---|---|---|---|---|---|---|---|"
+for out in $(for d in "$@"; do ls "$d"/s*w*d*-*.out 2>/dev/null; done | sort -u); do
+    name=$(basename "$out" .out)
+    pilot=${name##*-}
+    [ "$pilot" = auto ] || pilot="player $pilot"
+    awk -v name="$name" -v pilot="$pilot" '
+        function field(key,   i, kv) {
+            for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == key) return kv[2] + 0 }
+            return 0
+        }
+        /^autopilot: scene=/ { levels++; f += field("frames") }
+        /^trace: continue / { c++ }
+        /^autopilot: summary/ { end = $0 ~ /endofscene=yes/ ? "end of scene" : "no end"; f = field("frames") }
+        END {
+            split(substr(name, 2), a, /[wd-]/)
+            printf "| %s | %s | %s | %s | %d | %d | %d | %s |\n", a[1], a[2], a[3], pilot, levels, f, c, end == "" ? "stopped" : end
+        }' "$out"
+done
+echo
+
 rows "$@" | sort -t'|' -k1,1n -k2,2n -k5,5n -k3,3n -k4,4 | while IFS='|' read -r scene way difficulty pilot level frames kills score hits low continues; do
     if [ "$scene/$way" != "${current:-}" ]; then
         current="$scene/$way" lastLevel=

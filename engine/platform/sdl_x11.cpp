@@ -27,6 +27,15 @@ WatchedWindow watched[kWatched];
 int nextSlot = 0;
 XErrorCallback previousHandler = nullptr;
 bool handlerInstalled = false;
+Bool (*queryExtension)(Display *, const char *, int *, int *, int *) = nullptr;
+
+// GLX reports a drawable gone with an error of its own: GLXBadDrawable, the third
+// of the extension's errors. A swap already on its way to a lost window gets it.
+bool GlxBadDrawable(Display *display, int code) {
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    return queryExtension && queryExtension(display, "GLX", &opcode, &firstEvent, &firstError) &&
+           code == firstError + 2;
+}
 
 WatchedWindow *FindId(unsigned long id) {
     for (WatchedWindow &w : watched)
@@ -42,7 +51,8 @@ WatchedWindow *FindWindow(SDL_Window *window) {
 
 int OnXError(Display *display, XErrorEvent *error) {
     WatchedWindow *w = FindId(error->resourceid);
-    if (w && (w->lost || error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    if (w && (w->lost || error->error_code == BadWindow || error->error_code == BadDrawable ||
+              GlxBadDrawable(display, error->error_code))) {
         w->lost = true;
         return 0;
     }
@@ -61,6 +71,8 @@ void SdlCatchLostWindows() {
     if (!xlib) xlib = dlopen("libX11.so.6", RTLD_NOW);  // an SDL that loads Xlib itself gets this copy
     if (!xlib) return;                                  // no X11 here: nothing to catch
     auto setHandler = reinterpret_cast<XErrorCallback (*)(XErrorCallback)>(dlsym(xlib, "XSetErrorHandler"));
+    queryExtension =
+        reinterpret_cast<Bool (*)(Display *, const char *, int *, int *, int *)>(dlsym(xlib, "XQueryExtension"));
     if (setHandler) previousHandler = setHandler(OnXError);
     // The handle stays open: Xlib calls OnXError for as long as it is loaded.
 }

@@ -62,6 +62,11 @@ start_game() {  # TRACEFILE
   xdotool keydown space; hold Left 0.8; hold Right 1.6; sleep 1.5; xdotool keyup space
   for _ in 1 2 3 4 5 6; do xdotool key space; sleep 0.25; done
   xdotool keydown space; hold Right 0.5; sleep 2; xdotool keyup space
+  # On a slow machine the first waves come late: fly on until kills are certain.
+  for _ in $(seq 40); do
+    [ "$(grep -c '^trace: kill' "$1")" -ge 4 ] && break
+    xdotool keydown space; hold Left 0.4; hold Right 0.4; xdotool keyup space
+  done
   kill -0 "$pid" 2>/dev/null || fail "the game ended in flight: $(tail -n 5 "$work/game.log")"
 }
 
