@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The level frames of bench_level_frame with 1, 2 and all rasteriser threads, as
 # one table: real / CPU ms a frame, medians of three. 1 and 2 threads run pinned
-# to two cores (taskset -c 0,1), all threads on the whole machine with the
-# engine's own default. Measures only; the test command never runs it.
+# to two cores (taskset -c 0,1), all threads on the whole machine, one a core
+# (the headless back end would otherwise draw on the calling thread). Measures only; the test command never runs it.
 # Usage: bench/level_frames.sh [BUILD_DIR] [FILTER]  (FILTER: a benchmark regex)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,7 +13,7 @@ bench=$build/bench/bench_level_frame
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for threads in 1 2 all; do
-  if [ "$threads" = all ]; then pin=(); env=(); else pin=(taskset -c 0,1); env=(LP_NUM_THREADS=$threads); fi
+  if [ "$threads" = all ]; then pin=(); env=(LP_NUM_THREADS=$(nproc)); else pin=(taskset -c 0,1); env=(LP_NUM_THREADS=$threads); fi
   env "${env[@]}" "${pin[@]}" "$bench" --benchmark_filter="$filter" --benchmark_min_time=1 \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     awk -v t="$threads" '$1 ~ /^BM_/ && $1 !~ /_(mean|stddev|cv)$/ {

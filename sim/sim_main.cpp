@@ -153,7 +153,8 @@ void Usage() {
             "  --trace                  one line per event on stdout\n"
             "  --renderer S, --vendor S, --extensions S   what the GL driver reports\n"
             "  --desktop WxH            the desktop size full screen uses\n"
-            "  --render-threads N       rasteriser threads (0: the program's own; default: Mesa's)\n"
+            "  --render-threads N       kept for old command lines: the simulator always draws on its own\n"
+            "                           thread (LP_NUM_THREADS, when set, wins)\n"
             "  --no-audio               no sound device: the game plays on a silent one\n"
             "  --no-display             no display\n"
             "  --program-folder DIR     run as if installed in DIR (the saves stay there too)\n"
@@ -222,7 +223,6 @@ void OnFlip(int flip, void *) {
 
 int main(int argc, char **argv) {
     HeadlessReset();
-    int renderThreads = -1;  // Mesa's own choice
     LauncherAnswer answer = LauncherAnswer::Play;
     int fullScreen = -1, gamepad = -1;
     long frames = 1000000;
@@ -309,7 +309,6 @@ int main(int argc, char **argv) {
                 fprintf(stderr, "sim: --render-threads takes 0..64\n");
                 return 2;
             }
-            renderThreads = (int)n;
         } else if (arg == "--no-audio") {
             HeadlessSetAudioAvailable(false);
         } else if (arg == "--audio-out") {
@@ -385,7 +384,6 @@ int main(int argc, char **argv) {
         fprintf(stderr, "sim: --audio-out: cannot write %s\n", audioPath);
         return 2;
     }
-    HeadlessSetRenderThreads(renderThreads);
     HeadlessSetLauncherAnswer(answer, fullScreen, gamepad);
     HeadlessSetCloseFrame((int)frames);
     HeadlessSetFlipHook(OnFlip, nullptr);

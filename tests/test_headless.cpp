@@ -7,7 +7,11 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -28,6 +32,28 @@ protected:
 };
 
 bool KeyDown(const char *name) { return platform->IsScancodeDown(HeadlessScancodeForName(name)); }
+
+// Read before main: a choice made outside the test, which the back end lets win.
+const bool kThreadsChosenOutside = getenv("LP_NUM_THREADS") != nullptr;
+
+// The threads of this process that carry the software rasteriser's names.
+int RasteriserThreads() {
+    int count = 0;
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    while (dirent *entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+        char name[32] = "";
+        if (FILE *f = fopen(path.c_str(), "r")) {
+            if (!fgets(name, sizeof name, f)) name[0] = 0;
+            fclose(f);
+        }
+        if (strncmp(name, "llvmpipe", 8) == 0) count++;
+    }
+    closedir(tasks);
+    return count;
+}
 
 TEST_F(Headless, ScriptLinesParseOrNameTheirFault) {
     struct Case {
@@ -314,6 +340,26 @@ TEST_F(Headless, WindowSizesAndFailures) {
         EXPECT_EQ(platform->GetProcAddress("glGenFramebuffers"), nullptr);
         EXPECT_FALSE(HeadlessReadFrame(&rgb, &w, &h));
     }
+}
+
+// The rasteriser's threads free a fence here while the thread that signalled it is
+// still unlocking it, which corrupted the heap of long runs under load: the headless
+// window draws on the calling thread, and still draws.
+TEST_F(Headless, WindowDrawsOnTheCallingThread) {
+    if (kThreadsChosenOutside) GTEST_SKIP() << "LP_NUM_THREADS was set outside the test";
+    ASSERT_EQ(platform->OpenWindow(64, 64, false, "t", ""), WindowResult::Ok);
+    const char *renderer = platform->GetGLString(GL_RENDERER);
+    ASSERT_NE(renderer, nullptr);
+    if (!strstr(renderer, "llvmpipe")) GTEST_SKIP() << "not the threaded rasteriser: " << renderer;
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Flip();
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(HeadlessReadFrame(&rgb, &w, &h));
+    EXPECT_EQ(rgb[0], 255);
+    EXPECT_EQ(rgb[1], 0);
+    EXPECT_EQ(RasteriserThreads(), 0);
 }
 
 TEST_F(Headless, GLStringOverrides) {

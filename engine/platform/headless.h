@@ -28,7 +28,6 @@ void HeadlessSetWindowFailure(
 void HeadlessSetDesktopSize(int w, int h);  // full-screen windows take this size; 0: the asked size
 void HeadlessSetAudioAvailable(bool available);        // false: OpenAudio fails (OpenSilentAudio still opens)
 void HeadlessSetSilentAudioAvailable(bool available);  // false: OpenSilentAudio fails too
-void HeadlessSetRenderThreads(int threads);  // rasteriser threads, before the first window; LP_NUM_THREADS wins
 bool HeadlessWindowFullScreen();
 bool HeadlessCursorVisible();
 

@@ -73,6 +73,11 @@ WindowResult HeadlessOpenWindow(int width, int height, bool fullScreen, const ch
         headless.lastError = "OpenGL refused (test setting)";
         return failure;
     }
+    // Mesa's rasteriser threads let this thread free a fence that the one which
+    // signalled it is still unlocking: under a heavy load that write lands in freed
+    // memory and corrupts the heap. Drawing on this thread leaves no such window. Read
+    // once, when the first context is made; a value already set (a benchmark's) wins.
+    setenv("LP_NUM_THREADS", "0", 0);
     context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
     if (!context) {
         headless.lastError = "OSMesaCreateContextExt failed";
@@ -142,12 +147,6 @@ const char *HeadlessGetGLString(unsigned name) {
     if (slot >= 0 && headless.glOverridden[slot]) return headless.glOverride[slot].c_str();
     if (!context) return nullptr;
     return (const char *)glGetString(name);
-}
-
-// Mesa reads this once, when the first context is made. 0 draws on the calling
-// thread: less CPU in all, which suits many runs side by side.
-void HeadlessSetRenderThreads(int threads) {
-    if (threads >= 0) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
 void HeadlessSetGLString(unsigned name, const char *value) {

@@ -38,7 +38,6 @@ void FuzzSetUp() {
     HeadlessSetAudioAvailable(false);
     HeadlessSetSilentAudioAvailable(false);  // readers that are not the sound's load nothing
     SetErrorBoxHandler(Quiet);
-    HeadlessSetRenderThreads(0);  // drawing on the calling thread: no rasteriser threads to wait on
     if (!std::filesystem::is_directory("/dev/shm")) return;
     RemoveStaleFolders();
     static std::string folder = "/dev/shm/talvane-fuzz-" + std::to_string(getpid());
