@@ -84,7 +84,7 @@ INSIDE
 
 # The desktop's libraries keep allocations to the end of the process.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$build/tests/e2e/smoke_x11" \
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$work/inside.sh" "$work" "$build/tests/e2e/smoke_x11" \
   "${TALVANE_DEMO_SHOT:-}" || exit 1
 
 grep -q "^trace: best score" "$work/trace.txt" && fail "the demo recorded a best score"

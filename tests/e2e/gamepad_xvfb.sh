@@ -93,7 +93,7 @@ INSIDE
 # The desktop's libraries (the GL driver, D-Bus) keep allocations to the end of
 # the process; leaks of our own code are the unit tests' business.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" || exit 1
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$work/inside.sh" "$work" || exit 1
 
 prefs=$(find "$work" -name preferences.raw | head -n 1)
 [ -n "$prefs" ] || fail "no preferences.raw written"

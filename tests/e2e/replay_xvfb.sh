@@ -100,7 +100,7 @@ exit 0
 INSIDE
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" || exit 1
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$work/inside.sh" "$work" || exit 1
 
 replays="$work/home/data/talvane/replays"
 finished=$(ls "$replays"/*_scene1_eagle_score-*.replay 2>/dev/null | head -n 1)
